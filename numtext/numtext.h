@@ -1,0 +1,74 @@
+#pragma once
+
+// Number texts: how the program reads a number from a control's text, writes one back, rounds,
+// takes logarithms and compares texts. Texts are UTF-8. A text is read with a decimal separator
+// given by the caller (the user's regional one, or the comma of the program's own constants) and
+// always written with a point. Formulas are evaluated in 80-bit long double and rounded to double
+// when a figure is stored (store); no infinity or NaN ever comes out: an invalid operation, a
+// division by zero or an overflow throws FloatError, an unreadable text ConversionError, and the
+// what() of each is the message the user sees.
+
+#include <cfloat>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+static_assert(LDBL_MANT_DIG == 64, "number texts need the 80-bit extended long double");
+
+namespace NumText {
+
+class Error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ConversionError final : public Error
+{
+public:
+    explicit ConversionError(std::string_view text);
+};
+
+class FloatError final : public Error
+{
+public:
+    using Error::Error;
+};
+
+inline constexpr const char *invalidOperationText = "Invalid floating point operation";
+inline constexpr const char *divisionByZeroText = "Floating point division by zero";
+inline constexpr const char *overflowText = "Floating point overflow";
+
+// The separator of the program's own number texts ("27,6", "1,25"), whatever the system uses.
+inline constexpr char ownSeparator = ',';
+
+// Leading and trailing spaces, one sign, digits, the separator, an exponent (E or e, a sign and
+// digits, read until the exponent reaches 500). A lone separator reads as 0.
+double strToFloat(std::string_view text, char separator);
+
+// Fixed-point text with a point and exactly `decimals` decimals, "-" for a negative value, padded
+// with blanks on the left to `width`. The magnitude is first rounded to nearest at the 17th decimal,
+// then at the last written decimal with halves away from zero, so 0.125 gives "0.13".
+std::string str(double value, int width, int decimals);
+std::string str(std::int64_t value);
+
+// Nearest integer, halves to even; beyond the 64-bit range it fails.
+std::int64_t round(long double value);
+
+// The nearest integer within the 32-bit range: halves to even, beyond the range the range's end.
+std::int32_t roundSaturated(long double value);
+
+// Rounds an 80-bit result to the double it is stored in; beyond the double range it fails.
+double store(long double value);
+
+long double log10(long double value);
+long double ln(long double value);
+
+// Ordinal comparison: byte by byte on unsigned codes, case-sensitive, a text that begins another
+// sorts first.
+int compareText(std::string_view a, std::string_view b);
+inline bool textLess(std::string_view a, std::string_view b) { return compareText(a, b) < 0; }
+inline bool textGreater(std::string_view a, std::string_view b) { return compareText(a, b) > 0; }
+
+} // namespace NumText

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include <QString>
+
+namespace Platform {
+
+// Runs one event handler. An exception ends the handler; what it already wrote stays, and the
+// error display shows the message. No exception ever reaches Qt's event loop.
+template<typename Handler>
+void runGuarded(const std::function<void(const QString &)> &showError, Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,30 @@
+#include "tests/support/fakeservices.h"
+
+Platform::Services FakeServices::services()
+{
+    Platform::Services s;
+    s.fileExists = [this](const QString &path) {
+        testedFiles << path;
+        return existingFiles.contains(path);
+    };
+    s.openDocument = [this](const QString &path) {
+        opened << path;
+        events << QStringLiteral("open ") + path;
+    };
+    s.startProgram = [this](const QString &commandLine) {
+        started << commandLine;
+        events << QStringLiteral("start ") + commandLine;
+    };
+    s.showMessage = [this](const QString &text) {
+        messages << text;
+        events << QStringLiteral("message ") + text;
+        if (whileMessageShown)
+            whileMessageShown();
+    };
+    s.showError = [this](const QString &text) {
+        errors << text;
+        events << QStringLiteral("error ") + text;
+    };
+    s.decimalSeparator = [this] { return separator; };
+    return s;
+}
