@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
@@ -16,22 +15,19 @@ namespace Platform {
 
 namespace {
 
-void showBox(QWidget *fallbackParent, QMessageBox::Icon icon, const QString &text)
+void showBox(QMessageBox::Icon icon, const QString &text)
 {
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
-    if (!parent)
-        parent = fallbackParent;
     QMessageBox box(icon, applicationTitle(), displayText(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 } // namespace
 
-Services systemServices(QWidget *dialogParent)
+Services systemServices()
 {
-    const QPointer<QWidget> parent(dialogParent);
     Services services;
     services.fileExists = [](const QString &path) { return QFileInfo(resolvePath(path)).isFile(); };
     services.openDocument = [](const QString &path) {
@@ -40,11 +36,9 @@ Services systemServices(QWidget *dialogParent)
     services.startProgram = [](const QString &commandLine) {
         QProcess::startDetached(resolvePath(commandLine), {}, QDir::currentPath());
     };
-    services.showMessage = [parent](const QString &text) {
-        showBox(parent, QMessageBox::NoIcon, text);
-    };
-    services.showError = [parent](const QString &text) {
-        showBox(parent, QMessageBox::Critical, errorDisplayText(text));
+    services.showMessage = [](const QString &text) { showBox(QMessageBox::NoIcon, text); };
+    services.showError = [](const QString &text) {
+        showBox(QMessageBox::Critical, errorDisplayText(text));
     };
     // Read at each use, so a change of the regional settings during the run is taken at once.
     services.decimalSeparator = [] {

@@ -9,8 +9,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace Platform {
 
 struct Services
@@ -24,7 +22,7 @@ struct Services
 };
 
 // Paths and command lines are the program's relative texts with backslashes ("aulas\aula1.pdf"),
-// resolved against the current directory. Message boxes are modal over dialogParent.
-Services systemServices(QWidget *dialogParent);
+// resolved against the current directory. Message boxes are modal over the active window.
+Services systemServices();
 
 } // namespace Platform

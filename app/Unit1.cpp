@@ -1,0 +1,209 @@
+#include "app/Unit1.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "platform/guard.h"
+#include "platform/image.h"
+#include "platform/window.h"
+
+#include "ui_Unit1.h"
+
+TForm1::TForm1(const Platform::Services &services, const Platform::Site &site, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::TForm1)
+    , m_services(services)
+    , m_site(site)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("   ") + m_site.domain);
+    ui->Label1->setText(m_site.domain);
+    ui->Image1->setPicture(Platform::artwork("logo"));
+    ui->SpeedButton11->setIcon(Platform::artwork("open"));
+    ui->SpeedButton13->setIcon(Platform::artwork("simulator"));
+    ui->SpeedButton12->setIcon(Platform::artwork("exit"));
+    ui->SpeedButton2->setIcon(Platform::artwork("antenna"));
+    for (QComboBox *box : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3 })
+        box->setCurrentIndex(-1);
+    ui->ComboBox1->setEditText(QStringLiteral("Escolha sua aula..."));
+    ui->ComboBox2->setEditText(QStringLiteral("Escolha o capitulo..."));
+    ui->ComboBox3->setEditText(QStringLiteral("Escolha o Artigo..."));
+    Platform::makeFixedToolWindow(this, Platform::CloseBox::Hidden);
+
+    connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { RadioButton1Click(); });
+    });
+    connect(ui->RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { RadioButton2Click(); });
+    });
+    connect(ui->RadioButton3, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { RadioButton3Click(); });
+    });
+    connectComboBox(ui->ComboBox1, &TForm1::ComboBox1Change);
+    connectComboBox(ui->ComboBox2, &TForm1::ComboBox2Change);
+    connectComboBox(ui->ComboBox3, &TForm1::ComboBox3Change);
+    connect(ui->SpeedButton12, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton12Click(); }); });
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
+    connect(ui->SpeedButton11, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton11Click(); }); });
+    connect(ui->SpeedButton13, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton13Click(); }); });
+}
+
+TForm1::~TForm1() { delete ui; }
+
+void TForm1::attachCalculators(QDialog *linkCalculator, QDialog *partsBudget)
+{
+    m_linkCalculator = linkCalculator;
+    m_partsBudget = partsBudget;
+}
+
+template<typename Handler>
+void TForm1::guarded(Handler &&handler)
+{
+    Platform::runGuarded(m_services.showError, std::forward<Handler>(handler));
+}
+
+// A combo box's text changes by the user when an item is picked from its list or the typed text
+// is edited; a text set by the program runs nothing.
+void TForm1::connectComboBox(QComboBox *box, void (TForm1::*handler)())
+{
+    const auto run = [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
+    connect(box, &QComboBox::textActivated, this, run);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
+}
+
+void TForm1::RadioButton1Click()
+{
+    ui->ComboBox1->setVisible(false);
+    ui->ComboBox1->setEnabled(false);
+    ui->ComboBox2->setVisible(true);
+    ui->ComboBox2->setEnabled(true);
+    ui->ComboBox3->setVisible(false);
+    ui->ComboBox3->setEnabled(false);
+    ui->SpeedButton13->setEnabled(false);
+    ui->SpeedButton2->setVisible(false);
+    ui->Label22->setText(QStringLiteral("Disco Rígido"));
+}
+
+void TForm1::RadioButton2Click()
+{
+    ui->ComboBox1->setVisible(true);
+    ui->ComboBox1->setEnabled(true);
+    ui->ComboBox2->setVisible(false);
+    ui->ComboBox2->setEnabled(false);
+    ui->ComboBox3->setVisible(false);
+    ui->ComboBox3->setEnabled(false);
+    ui->SpeedButton13->setText(QStringLiteral("Simulador Edison"));
+    ui->SpeedButton13->setEnabled(true);
+    ui->SpeedButton2->setVisible(false);
+    ui->Label22->setText(QStringLiteral("Eletrônica Básica"));
+}
+
+void TForm1::RadioButton3Click()
+{
+    ui->ComboBox1->setVisible(false);
+    ui->ComboBox1->setEnabled(false);
+    ui->ComboBox2->setVisible(false);
+    ui->ComboBox2->setEnabled(false);
+    ui->ComboBox3->setVisible(true);
+    ui->ComboBox3->setEnabled(true);
+    ui->SpeedButton13->setText(QStringLiteral("Calculo Enlace"));
+    ui->SpeedButton13->setEnabled(true);
+    ui->SpeedButton2->setVisible(true);
+    ui->Label22->setText(QStringLiteral("Wireless"));
+}
+
+void TForm1::ComboBox1Change() { showTitle(App::Category::Electronics, ui->ComboBox1); }
+void TForm1::ComboBox2Change() { showTitle(App::Category::HardDisks, ui->ComboBox2); }
+void TForm1::ComboBox3Change() { showTitle(App::Category::Wireless, ui->ComboBox3); }
+
+// The whole text, case and blanks included, must equal an item's text; any other leaves the heading.
+void TForm1::showTitle(App::Category category, const QComboBox *box)
+{
+    for (const App::CatalogueEntry &entry : App::catalogue()) {
+        if (entry.category == category && box->currentText() == entry.itemText)
+            ui->Label22->setText(entry.title.toString());
+    }
+}
+
+void TForm1::SpeedButton12Click() { close(); }
+
+void TForm1::SpeedButton2Click()
+{
+    if (m_partsBudget)
+        m_partsBudget->exec();
+}
+
+QComboBox *TForm1::comboBoxOf(App::Category category) const
+{
+    switch (category) {
+    case App::Category::Electronics:
+        return ui->ComboBox1;
+    case App::Category::HardDisks:
+        return ui->ComboBox2;
+    case App::Category::Wireless:
+        return ui->ComboBox3;
+    }
+    return nullptr;
+}
+
+bool TForm1::categoryChecked(App::Category category) const
+{
+    switch (category) {
+    case App::Category::Electronics:
+        return ui->RadioButton2->isChecked();
+    case App::Category::HardDisks:
+        return ui->RadioButton1->isChecked();
+    case App::Category::Wireless:
+        return ui->RadioButton3->isChecked();
+    }
+    return false;
+}
+
+// "Abrir": hides the notice page whatever follows, then opens the chosen document of the checked
+// category, reading its combo box afresh for each entry.
+void TForm1::SpeedButton11Click()
+{
+    ui->Panel1->setVisible(false);
+    for (const App::CatalogueEntry &entry : App::catalogue()) {
+        if (categoryChecked(entry.category) && comboBoxOf(entry.category)->currentText() == entry.itemText)
+            openDocument(entry);
+    }
+}
+
+// A missing document is downloaded when the machine is on line, else the user is told to connect;
+// the document is asked to open in every case.
+void TForm1::openDocument(const App::CatalogueEntry &entry)
+{
+    const QString localFile = entry.localFile.toString();
+    if (!m_services.fileExists(localFile)) {
+        if (online())
+            ; // download
+        else
+            m_services.showMessage(App::documentOfflineMessage());
+    }
+    m_services.openDocument(localFile);
+}
+
+void TForm1::SpeedButton13Click()
+{
+    if (ui->RadioButton2->isChecked()) {
+        const App::SimulatorEntry &edison = App::simulator();
+        if (!m_services.fileExists(edison.testedFile.toString())) {
+            if (online())
+                ; // download
+            else
+                m_services.showMessage(App::simulatorOfflineMessage());
+        }
+        m_services.startProgram(edison.commandLine.toString());
+    }
+    if (ui->RadioButton3->isChecked() && m_linkCalculator)
+        m_linkCalculator->exec();
+}
+
+bool TForm1::online() const { return false; }

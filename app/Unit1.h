@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include "app/catalogue.h"
+#include "platform/services.h"
+#include "platform/site.h"
+
+class QComboBox;
+class QDialog;
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the user picks a category of course documents with a radio button and a
+// document in that category's combo box; the heading shows its title, "Abrir" opens it (or starts
+// its download from the maker's site), "Simulador Edison" starts the simulator or, in the wireless
+// category, shows the link calculator, "Omni 8Dbi" the antenna parts window, and "Sair" ends the
+// program. The window keeps no state beyond its controls.
+class TForm1 final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm1)
+
+public:
+    TForm1(const Platform::Services &services, const Platform::Site &site, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The two calculator windows, shown modally from this one; created after it.
+    void attachCalculators(QDialog *linkCalculator, QDialog *partsBudget);
+
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox3Change();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void SpeedButton2Click();
+
+private:
+    template<typename Handler>
+    void guarded(Handler &&handler);
+    void connectComboBox(QComboBox *box, void (TForm1::*handler)());
+    void showTitle(App::Category category, const QComboBox *box);
+    QComboBox *comboBoxOf(App::Category category) const;
+    bool categoryChecked(App::Category category) const;
+    void openDocument(const App::CatalogueEntry &entry);
+    bool online() const;
+
+    Ui::TForm1 *ui;
+    Platform::Services m_services;
+    Platform::Site m_site;
+    QDialog *m_linkCalculator = nullptr;
+    QDialog *m_partsBudget = nullptr;
+};

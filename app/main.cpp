@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "app/program.h"
+#include "platform/fonts.h"
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Platform::registerFontSubstitutions();
+    App::Program program(Platform::systemServices(), Platform::makerSite());
+    program.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,26 @@
+#include "app/program.h"
+
+#include "antenna/Unit7.h"
+#include "app/Unit1.h"
+#include "platform/window.h"
+
+namespace App {
+
+Program::Program(const Platform::Services &services, const Platform::Site &site)
+    : m_form1(std::make_unique<TForm1>(services, site))
+    , m_form5(new QDialog(m_form1.get()))
+    , m_form7(new TForm7(services, m_form1.get()))
+{
+    m_form5->setWindowTitle(QStringLiteral("   Calculo de sensibilidade dos rádios de um enlace"));
+    m_form1->attachCalculators(m_form5, m_form7);
+}
+
+Program::~Program() = default;
+
+void Program::show()
+{
+    Platform::centreOnScreen(m_form1.get());
+    m_form1->show();
+}
+
+} // namespace App

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+
+#include "platform/services.h"
+#include "platform/site.h"
+
+class TForm1;
+class TForm7;
+
+namespace App {
+
+// The program's three windows, each created once for the whole run in this order: the main
+// window, then the link calculator and the antenna parts window, both hidden until the main
+// window shows them modally. main and the start-up benchmark both start the program through here.
+class Program final
+{
+public:
+    Program(const Platform::Services &services, const Platform::Site &site);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Shows the main window in the middle of the screen.
+    void show();
+
+    TForm1 &form1() const { return *m_form1; }
+    QDialog &form5() const { return *m_form5; }
+    TForm7 &form7() const { return *m_form7; }
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    QDialog *m_form5;
+    TForm7 *m_form7;
+};
+
+} // namespace App

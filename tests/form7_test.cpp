@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "antenna/Unit7.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/printers.h"
+#include "tests/support/vectors.h"
+
+namespace {
+
+const char *const limitLabels[] = { "Label10", "Label16", "Label21", "Label26" };
+
+// A fresh parts window, driven as the user drives it.
+class PartsWindow
+{
+public:
+    explicit PartsWindow(char separator = ',')
+    {
+        fake.separator = separator;
+        form = std::make_unique<TForm7>(fake.services());
+        form->show();
+    }
+
+    void typePrice(const QString &price)
+    {
+        auto *edit = form->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, price);
+    }
+
+    void click(const char *button)
+    {
+        QTest::mouseClick(form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+
+    QStringList limits() const
+    {
+        QStringList texts;
+        for (const char *name : limitLabels)
+            texts << form->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return texts;
+    }
+
+    FakeServices fake;
+    std::unique_ptr<TForm7> form;
+};
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+struct PriceCase
+{
+    const char *name;
+    const char *price;
+    QStringList limits;
+};
+
+void PrintTo(const PriceCase &c, std::ostream *out) { *out << '\'' << c.price << '\''; }
+
+class PartsLimits : public ::testing::TestWithParam<PriceCase>
+{};
+
+TEST_P(PartsLimits, CalcularShowsTheFourLimits)
+{
+    PartsWindow window;
+    window.typePrice(QString::fromUtf8(GetParam().price));
+    window.click("BitBtn1");
+    EXPECT_EQ(window.limits(), GetParam().limits);
+    EXPECT_TRUE(window.fake.errors.isEmpty()) << window.fake.errors.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, PartsLimits,
+    ::testing::Values(
+        PriceCase { "initialText", "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
+        PriceCase { "hundred", "100", texts({ "30.12", "5.00", "8.33", "6.25" }) },
+        // 15.625 and 0.125 are written rounded up.
+        PriceCase { "halfUp", "250", texts({ "75.30", "12.50", "20.83", "15.63" }) },
+        PriceCase { "two", "2", texts({ "0.60", "0.10", "0.17", "0.13" }) },
+        PriceCase { "commaDecimals", "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
+        PriceCase { "negative", "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) },
+        PriceCase { "blanksAround", " 250 ", texts({ "75.30", "12.50", "20.83", "15.63" }) }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
+{
+    PartsWindow window;
+    EXPECT_EQ(window.limits(), texts({ "00,00", "00,00", "00,00", "00,00" }));
+    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("000"));
+    EXPECT_EQ(window.form->windowTitle(), QStringLiteral("   Fabricação Omni 8 DBi"));
+    EXPECT_EQ(window.form->size(), QSize(313, 435));
+}
+
+TEST(PartsWindow, RefusedPriceKeepsTheLastLimitsAndThePrice)
+{
+    PartsWindow window;
+    window.typePrice(QStringLiteral("100"));
+    window.click("BitBtn1");
+    window.typePrice(QStringLiteral("1.5"));
+    window.click("BitBtn1");
+    EXPECT_EQ(window.limits(), texts({ "30.12", "5.00", "8.33", "6.25" }));
+    EXPECT_EQ(window.fake.errors, QStringList { QStringLiteral("'1.5' is not a valid floating point value") });
+    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("1.5"));
+}
+
+TEST(PartsWindow, HugePriceOverflows)
+{
+    PartsWindow window;
+    window.typePrice(QStringLiteral("1E400"));
+    window.click("BitBtn1");
+    EXPECT_EQ(window.fake.errors, QStringList { QStringLiteral("Floating point overflow") });
+    EXPECT_EQ(window.limits(), texts({ "00,00", "00,00", "00,00", "00,00" }));
+}
+
+TEST(PartsWindow, PointSystemReadsAPoint)
+{
+    PartsWindow window('.');
+    window.typePrice(QStringLiteral("1.5"));
+    window.click("BitBtn1");
+    EXPECT_EQ(window.limits(), texts({ "0.45", "0.08", "0.13", "0.09" }));
+}
+
+TEST(PartsWindow, ReturnInThePriceComputes)
+{
+    PartsWindow window;
+    window.typePrice(QStringLiteral("100"));
+    QTest::keyClick(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::Key_Return);
+    EXPECT_EQ(window.limits(), texts({ "30.12", "5.00", "8.33", "6.25" }));
+    EXPECT_TRUE(window.form->isVisible());
+}
+
+TEST(PartsWindow, SairHidesAndShowingAgainKeepsEverything)
+{
+    PartsWindow window;
+    window.typePrice(QStringLiteral("250"));
+    window.click("BitBtn1");
+    window.click("BitBtn2");
+    EXPECT_FALSE(window.form->isVisible());
+    window.form->show();
+    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("250"));
+    EXPECT_EQ(window.limits(), texts({ "75.30", "12.50", "20.83", "15.63" }));
+}
+
+class PartsVectors : public ::testing::TestWithParam<VectorCase>
+{};
+
+TEST_P(PartsVectors, MatchTheIndependentCalculation)
+{
+    const QJsonObject &c = GetParam().data;
+    PartsWindow window(c[QStringLiteral("separator")].toString().toLatin1().at(0));
+    window.typePrice(c[QStringLiteral("price")].toString());
+    window.click("BitBtn1");
+    const QJsonObject cells = c[QStringLiteral("cells")].toObject();
+    QStringList expected;
+    for (const char *name : limitLabels)
+        expected << cells[QString::fromLatin1(name)].toString();
+    EXPECT_EQ(window.limits(), expected);
+    const QJsonValue error = c[QStringLiteral("error")];
+    EXPECT_EQ(window.fake.errors, error.isNull() ? QStringList() : QStringList { error.toString() });
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, PartsVectors, ::testing::ValuesIn(loadVectors("antenna")),
+                         [](const auto &row) { return vectorName(row.param); });
+
+} // namespace
