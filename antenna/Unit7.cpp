@@ -18,26 +18,33 @@ TForm7::TForm7(const Platform::Services &services, QWidget *parent)
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Shown);
     ui->Label1->setBuddy(ui->Edit1);
 
-    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
-    connect(ui->BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(
+        ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(
+        ui->BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
 }
 
-TForm7::~TForm7() { delete ui; }
+TForm7::~TForm7()
+{
+    delete ui;
+}
 
-template<typename Handler>
-void TForm7::guarded(Handler &&handler)
+template <typename Handler> void TForm7::guarded(Handler &&handler)
 {
     Platform::runGuarded(m_services.showError, std::forward<Handler>(handler));
 }
 
 void TForm7::BitBtn1Click()
 {
-    const Antenna::PartsLimits limits
-        = Antenna::computePartsLimits(Platform::toStd(ui->Edit1->text()), m_services.decimalSeparator());
+    const Antenna::PartsLimits limits = Antenna::computePartsLimits(
+        Platform::toStd(ui->Edit1->text()), m_services.decimalSeparator());
     ui->Label10->setText(Platform::fromStd(limits[0]));
     ui->Label16->setText(Platform::fromStd(limits[1]));
     ui->Label21->setText(Platform::fromStd(limits[2]));
     ui->Label26->setText(Platform::fromStd(limits[3]));
 }
 
-void TForm7::BitBtn2Click() { close(); }
+void TForm7::BitBtn2Click()
+{
+    close();
+}

@@ -24,8 +24,7 @@ public:
     void BitBtn2Click();
 
 private:
-    template<typename Handler>
-    void guarded(Handler &&handler);
+    template <typename Handler> void guarded(Handler &&handler);
 
     Ui::TForm7 *ui;
     Platform::Services m_services;

@@ -2,10 +2,10 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "platform/combobox.h"
 #include "platform/guard.h"
 #include "platform/image.h"
 #include "platform/window.h"
@@ -26,11 +26,9 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site, Q
     ui->SpeedButton13->setIcon(Platform::artwork("simulator"));
     ui->SpeedButton12->setIcon(Platform::artwork("exit"));
     ui->SpeedButton2->setIcon(Platform::artwork("antenna"));
-    for (QComboBox *box : { ui->ComboBox1, ui->ComboBox2, ui->ComboBox3 })
-        box->setCurrentIndex(-1);
-    ui->ComboBox1->setEditText(QStringLiteral("Escolha sua aula..."));
-    ui->ComboBox2->setEditText(QStringLiteral("Escolha o capitulo..."));
-    ui->ComboBox3->setEditText(QStringLiteral("Escolha o Artigo..."));
+    ui->ComboBox1->setText(QStringLiteral("Escolha sua aula..."));
+    ui->ComboBox2->setText(QStringLiteral("Escolha o capitulo..."));
+    ui->ComboBox3->setText(QStringLiteral("Escolha o Artigo..."));
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Hidden);
 
     connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
@@ -48,13 +46,20 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site, Q
     connectComboBox(ui->ComboBox1, &TForm1::ComboBox1Change);
     connectComboBox(ui->ComboBox2, &TForm1::ComboBox2Change);
     connectComboBox(ui->ComboBox3, &TForm1::ComboBox3Change);
-    connect(ui->SpeedButton12, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton12Click(); }); });
-    connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
-    connect(ui->SpeedButton11, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton11Click(); }); });
-    connect(ui->SpeedButton13, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton13Click(); }); });
+    connect(ui->SpeedButton12, &QToolButton::clicked, this,
+        [this] { guarded([this] { SpeedButton12Click(); }); });
+    connect(ui->SpeedButton2, &QToolButton::clicked, this,
+        [this] { guarded([this] { SpeedButton2Click(); }); });
+    connect(ui->SpeedButton11, &QToolButton::clicked, this,
+        [this] { guarded([this] { SpeedButton11Click(); }); });
+    connect(ui->SpeedButton13, &QToolButton::clicked, this,
+        [this] { guarded([this] { SpeedButton13Click(); }); });
 }
 
-TForm1::~TForm1() { delete ui; }
+TForm1::~TForm1()
+{
+    delete ui;
+}
 
 void TForm1::attachCalculators(QDialog *linkCalculator, QDialog *partsBudget)
 {
@@ -62,19 +67,15 @@ void TForm1::attachCalculators(QDialog *linkCalculator, QDialog *partsBudget)
     m_partsBudget = partsBudget;
 }
 
-template<typename Handler>
-void TForm1::guarded(Handler &&handler)
+template <typename Handler> void TForm1::guarded(Handler &&handler)
 {
     Platform::runGuarded(m_services.showError, std::forward<Handler>(handler));
 }
 
-// A combo box's text changes by the user when an item is picked from its list or the typed text
-// is edited; a text set by the program runs nothing.
-void TForm1::connectComboBox(QComboBox *box, void (TForm1::*handler)())
+void TForm1::connectComboBox(Platform::TComboBox *box, void (TForm1::*handler)())
 {
-    const auto run = [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
-    connect(box, &QComboBox::textActivated, this, run);
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
+    connect(box, &Platform::TComboBox::Change, this,
+        [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::RadioButton1Click()
@@ -118,11 +119,21 @@ void TForm1::RadioButton3Click()
     ui->Label22->setText(QStringLiteral("Wireless"));
 }
 
-void TForm1::ComboBox1Change() { showTitle(App::Category::Electronics, ui->ComboBox1); }
-void TForm1::ComboBox2Change() { showTitle(App::Category::HardDisks, ui->ComboBox2); }
-void TForm1::ComboBox3Change() { showTitle(App::Category::Wireless, ui->ComboBox3); }
+void TForm1::ComboBox1Change()
+{
+    showTitle(App::Category::Electronics, ui->ComboBox1);
+}
+void TForm1::ComboBox2Change()
+{
+    showTitle(App::Category::HardDisks, ui->ComboBox2);
+}
+void TForm1::ComboBox3Change()
+{
+    showTitle(App::Category::Wireless, ui->ComboBox3);
+}
 
-// The whole text, case and blanks included, must equal an item's text; any other leaves the heading.
+// The whole text, case and blanks included, must equal an item's text; any other leaves the
+// heading.
 void TForm1::showTitle(App::Category category, const QComboBox *box)
 {
     for (const App::CatalogueEntry &entry : App::catalogue()) {
@@ -131,7 +142,10 @@ void TForm1::showTitle(App::Category category, const QComboBox *box)
     }
 }
 
-void TForm1::SpeedButton12Click() { close(); }
+void TForm1::SpeedButton12Click()
+{
+    close();
+}
 
 void TForm1::SpeedButton2Click()
 {
@@ -171,7 +185,8 @@ void TForm1::SpeedButton11Click()
 {
     ui->Panel1->setVisible(false);
     for (const App::CatalogueEntry &entry : App::catalogue()) {
-        if (categoryChecked(entry.category) && comboBoxOf(entry.category)->currentText() == entry.itemText)
+        if (categoryChecked(entry.category)
+            && comboBoxOf(entry.category)->currentText() == entry.itemText)
             openDocument(entry);
     }
 }
@@ -206,4 +221,7 @@ void TForm1::SpeedButton13Click()
         m_linkCalculator->exec();
 }
 
-bool TForm1::online() const { return false; }
+bool TForm1::online() const
+{
+    return false;
+}

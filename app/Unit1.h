@@ -9,6 +9,10 @@
 class QComboBox;
 class QDialog;
 
+namespace Platform {
+class TComboBox;
+}
+
 namespace Ui {
 class TForm1;
 }
@@ -24,7 +28,8 @@ class TForm1 final : public QWidget
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    TForm1(const Platform::Services &services, const Platform::Site &site, QWidget *parent = nullptr);
+    TForm1(
+        const Platform::Services &services, const Platform::Site &site, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The two calculator windows, shown modally from this one; created after it.
@@ -42,9 +47,8 @@ public:
     void SpeedButton2Click();
 
 private:
-    template<typename Handler>
-    void guarded(Handler &&handler);
-    void connectComboBox(QComboBox *box, void (TForm1::*handler)());
+    template <typename Handler> void guarded(Handler &&handler);
+    void connectComboBox(Platform::TComboBox *box, void (TForm1::*handler)());
     void showTitle(App::Category category, const QComboBox *box);
     QComboBox *comboBoxOf(App::Category category) const;
     bool categoryChecked(App::Category category) const;

@@ -10,137 +10,141 @@ namespace NumText {
 
 namespace {
 
-constexpr int maxExponent = 500;
+    constexpr int maxExponent = 500;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A non-negative integer as base-2^32 limbs, least significant first: enough arithmetic to write
-// a double's exact value in decimal.
-class BigNatural
-{
-public:
-    explicit BigNatural(std::uint64_t value)
-        : m_limbs { static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32U) }
+    bool isDigit(char c)
     {
+        return c >= '0' && c <= '9';
     }
 
-    void multiply(std::uint32_t factor)
+    // A non-negative integer as base-2^32 limbs, least significant first: enough arithmetic to
+    // write a double's exact value in decimal.
+    class BigNatural
     {
-        std::uint64_t carry = 0;
-        for (auto &limb : m_limbs) {
-            const std::uint64_t product = std::uint64_t { limb } * factor + carry;
-            limb = static_cast<std::uint32_t>(product);
-            carry = product >> 32U;
-        }
-        if (carry != 0)
-            m_limbs.push_back(static_cast<std::uint32_t>(carry));
-    }
+    public:
+        explicit BigNatural(std::uint64_t value)
+            : m_limbs { static_cast<std::uint32_t>(value),
+                static_cast<std::uint32_t>(value >> 32U) }
+        { }
 
-    bool bit(std::size_t index) const
-    {
-        const std::size_t limb = index / 32;
-        return limb < m_limbs.size() && ((m_limbs[limb] >> (index % 32)) & 1U) != 0;
-    }
-
-    void shiftLeft(std::size_t count)
-    {
-        m_limbs.insert(m_limbs.begin(), count / 32, 0U);
-        for (std::size_t i = 0; i < count % 32; ++i)
-            multiply(2);
-    }
-
-    void shiftRight(std::size_t count)
-    {
-        const std::size_t whole = std::min(count / 32, m_limbs.size());
-        m_limbs.erase(m_limbs.begin(), m_limbs.begin() + static_cast<std::ptrdiff_t>(whole));
-        const unsigned rest = count % 32;
-        if (rest == 0)
-            return;
-        for (std::size_t i = 0; i < m_limbs.size(); ++i) {
-            const std::uint32_t high = i + 1 < m_limbs.size() ? m_limbs[i + 1] << (32U - rest) : 0U;
-            m_limbs[i] = (m_limbs[i] >> rest) | high;
-        }
-    }
-
-    void increment()
-    {
-        for (auto &limb : m_limbs)
-            if (++limb != 0)
-                return;
-        m_limbs.push_back(1U);
-    }
-
-    std::string decimal() const
-    {
-        std::vector<std::uint32_t> rest = m_limbs;
-        std::string text;
-        auto isZero = [&] {
-            return std::all_of(rest.begin(), rest.end(), [](std::uint32_t l) { return l == 0; });
-        };
-        do {
-            std::uint64_t remainder = 0;
-            for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
-                const std::uint64_t current = (remainder << 32U) | *it;
-                *it = static_cast<std::uint32_t>(current / 1'000'000'000U);
-                remainder = current % 1'000'000'000U;
+        void multiply(std::uint32_t factor)
+        {
+            std::uint64_t carry = 0;
+            for (auto &limb : m_limbs) {
+                const std::uint64_t product = std::uint64_t { limb } * factor + carry;
+                limb = static_cast<std::uint32_t>(product);
+                carry = product >> 32U;
             }
-            std::string part = std::to_string(remainder);
-            if (!isZero())
-                part.insert(0, 9 - part.size(), '0');
-            text.insert(0, part);
-        } while (!isZero());
-        return text;
+            if (carry != 0)
+                m_limbs.push_back(static_cast<std::uint32_t>(carry));
+        }
+
+        bool bit(std::size_t index) const
+        {
+            const std::size_t limb = index / 32;
+            return limb < m_limbs.size() && ((m_limbs[limb] >> (index % 32)) & 1U) != 0;
+        }
+
+        void shiftLeft(std::size_t count)
+        {
+            m_limbs.insert(m_limbs.begin(), count / 32, 0U);
+            for (std::size_t i = 0; i < count % 32; ++i)
+                multiply(2);
+        }
+
+        void shiftRight(std::size_t count)
+        {
+            const std::size_t whole = std::min(count / 32, m_limbs.size());
+            m_limbs.erase(m_limbs.begin(), m_limbs.begin() + static_cast<std::ptrdiff_t>(whole));
+            const unsigned rest = count % 32;
+            if (rest == 0)
+                return;
+            for (std::size_t i = 0; i < m_limbs.size(); ++i) {
+                const std::uint32_t high =
+                    i + 1 < m_limbs.size() ? m_limbs[i + 1] << (32U - rest) : 0U;
+                m_limbs[i] = (m_limbs[i] >> rest) | high;
+            }
+        }
+
+        void increment()
+        {
+            for (auto &limb : m_limbs)
+                if (++limb != 0)
+                    return;
+            m_limbs.push_back(1U);
+        }
+
+        std::string decimal() const
+        {
+            std::vector<std::uint32_t> rest = m_limbs;
+            std::string text;
+            auto isZero = [&] {
+                return std::all_of(
+                    rest.begin(), rest.end(), [](std::uint32_t l) { return l == 0; });
+            };
+            do {
+                std::uint64_t remainder = 0;
+                for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+                    const std::uint64_t current = (remainder << 32U) | *it;
+                    *it = static_cast<std::uint32_t>(current / 1'000'000'000U);
+                    remainder = current % 1'000'000'000U;
+                }
+                std::string part = std::to_string(remainder);
+                if (!isZero())
+                    part.insert(0, 9 - part.size(), '0');
+                text.insert(0, part);
+            } while (!isZero());
+            return text;
+        }
+
+    private:
+        std::vector<std::uint32_t> m_limbs;
+    };
+
+    // The digits of mantissa * 2^exponent * 10^17, rounded to an integer with halves up.
+    std::string seventeenDecimalDigits(std::uint64_t mantissa, int exponent)
+    {
+        BigNatural scaled(mantissa);
+        for (int i = 0; i < 17; ++i)
+            scaled.multiply(10);
+        if (exponent >= 0) {
+            scaled.shiftLeft(static_cast<std::size_t>(exponent));
+        } else {
+            const auto shift = static_cast<std::size_t>(-exponent);
+            const bool halfOrMore = scaled.bit(shift - 1);
+            scaled.shiftRight(shift);
+            if (halfOrMore)
+                scaled.increment();
+        }
+        return scaled.decimal();
     }
 
-private:
-    std::vector<std::uint32_t> m_limbs;
-};
-
-// The digits of mantissa * 2^exponent * 10^17, rounded to an integer with halves up.
-std::string seventeenDecimalDigits(std::uint64_t mantissa, int exponent)
-{
-    BigNatural scaled(mantissa);
-    for (int i = 0; i < 17; ++i)
-        scaled.multiply(10);
-    if (exponent >= 0) {
-        scaled.shiftLeft(static_cast<std::size_t>(exponent));
-    } else {
-        const auto shift = static_cast<std::size_t>(-exponent);
-        const bool halfOrMore = scaled.bit(shift - 1);
-        scaled.shiftRight(shift);
-        if (halfOrMore)
-            scaled.increment();
-    }
-    return scaled.decimal();
-}
-
-// Rounds a digit text (no sign, no point) by dropping its last `dropped` digits, halves up.
-std::string dropDigitsRoundingUp(std::string digits, std::size_t dropped)
-{
-    if (dropped == 0)
+    // Rounds a digit text (no sign, no point) by dropping its last `dropped` digits, halves up.
+    std::string dropDigitsRoundingUp(std::string digits, std::size_t dropped)
+    {
+        if (dropped == 0)
+            return digits;
+        if (digits.size() <= dropped)
+            digits.insert(0, dropped + 1 - digits.size(), '0');
+        const bool up = digits[digits.size() - dropped] >= '5';
+        digits.resize(digits.size() - dropped);
+        if (up) {
+            std::size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i == 0)
+                digits.insert(digits.begin(), '1');
+            else
+                ++digits[i - 1];
+        }
         return digits;
-    if (digits.size() <= dropped)
-        digits.insert(0, dropped + 1 - digits.size(), '0');
-    const bool up = digits[digits.size() - dropped] >= '5';
-    digits.resize(digits.size() - dropped);
-    if (up) {
-        std::size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9')
-            digits[--i] = '0';
-        if (i == 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[i - 1];
     }
-    return digits;
-}
 
 } // namespace
 
 ConversionError::ConversionError(std::string_view text)
     : Error("'" + std::string(text) + "' is not a valid floating point value")
-{
-}
+{ }
 
 double strToFloat(std::string_view text, char separator)
 {
@@ -206,7 +210,8 @@ double strToFloat(std::string_view text, char separator)
         // Out of the 80-bit range: either far too large or too small to be anything but zero.
         const auto firstNonZero = normal.find_first_not_of("0.");
         const auto point = normal.find_first_of(".e");
-        const long long magnitude = static_cast<long long>(point) - static_cast<long long>(firstNonZero) + exponent;
+        const long long magnitude =
+            static_cast<long long>(point) - static_cast<long long>(firstNonZero) + exponent;
         if (normal[firstNonZero] != 'e' && magnitude > 0)
             throw FloatError(overflowText);
         value = 0;
@@ -250,7 +255,10 @@ std::string str(double value, int width, int decimals)
     return text;
 }
 
-std::string str(std::int64_t value) { return std::to_string(value); }
+std::string str(std::int64_t value)
+{
+    return std::to_string(value);
+}
 
 std::int64_t round(long double value)
 {

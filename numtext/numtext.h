@@ -48,8 +48,8 @@ inline constexpr char ownSeparator = ',';
 double strToFloat(std::string_view text, char separator);
 
 // Fixed-point text with a point and exactly `decimals` decimals, "-" for a negative value, padded
-// with blanks on the left to `width`. The magnitude is first rounded to nearest at the 17th decimal,
-// then at the last written decimal with halves away from zero, so 0.125 gives "0.13".
+// with blanks on the left to `width`. The magnitude is first rounded to nearest at the 17th
+// decimal, then at the last written decimal with halves away from zero, so 0.125 gives "0.13".
 std::string str(double value, int width, int decimals);
 std::string str(std::int64_t value);
 
@@ -68,7 +68,13 @@ long double ln(long double value);
 // Ordinal comparison: byte by byte on unsigned codes, case-sensitive, a text that begins another
 // sorts first.
 int compareText(std::string_view a, std::string_view b);
-inline bool textLess(std::string_view a, std::string_view b) { return compareText(a, b) < 0; }
-inline bool textGreater(std::string_view a, std::string_view b) { return compareText(a, b) > 0; }
+inline bool textLess(std::string_view a, std::string_view b)
+{
+    return compareText(a, b) < 0;
+}
+inline bool textGreater(std::string_view a, std::string_view b)
+{
+    return compareText(a, b) > 0;
+}
 
 } // namespace NumText

@@ -8,10 +8,10 @@ namespace Platform {
 void registerFontSubstitutions()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                 QStringLiteral("DejaVu Sans") });
+        { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+            QStringLiteral("DejaVu Sans") });
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               { QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif") });
+        { QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif") });
 }
 
 } // namespace Platform

@@ -9,7 +9,7 @@ namespace Platform {
 
 // Runs one event handler. An exception ends the handler; what it already wrote stays, and the
 // error display shows the message. No exception ever reaches Qt's event loop.
-template<typename Handler>
+template <typename Handler>
 void runGuarded(const std::function<void(const QString &)> &showError, Handler &&handler)
 {
     try {

@@ -6,8 +6,7 @@ namespace Platform {
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void TImage::setPicture(const QIcon &picture)
 {

@@ -15,14 +15,14 @@ namespace Platform {
 
 namespace {
 
-void showBox(QMessageBox::Icon icon, const QString &text)
-{
-    QWidget *parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(icon, applicationTitle(), displayText(text), QMessageBox::Ok, parent);
-    box.exec();
-}
+    void showBox(QMessageBox::Icon icon, const QString &text)
+    {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+        QMessageBox box(icon, applicationTitle(), displayText(text), QMessageBox::Ok, parent);
+        box.exec();
+    }
 
 } // namespace
 

@@ -19,7 +19,10 @@ QString errorDisplayText(const QString &message);
 QString applicationTitleFor(const QString &programFilePath);
 QString applicationTitle();
 
-inline std::string toStd(const QString &text) { return text.toStdString(); }
+inline std::string toStd(const QString &text)
+{
+    return text.toStdString();
+}
 inline QString fromStd(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "antenna/Unit7.h"
 #include "tests/support/fakeservices.h"
@@ -35,7 +34,8 @@ public:
 
     void click(const char *button)
     {
-        QTest::mouseClick(form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(
+            form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
     }
 
     QStringList limits() const
@@ -65,10 +65,14 @@ struct PriceCase
     QStringList limits;
 };
 
-void PrintTo(const PriceCase &c, std::ostream *out) { *out << '\'' << c.price << '\''; }
+void PrintTo(const PriceCase &c, std::ostream *out)
+{
+    *out << '\'' << c.price << '\'';
+}
 
 class PartsLimits : public ::testing::TestWithParam<PriceCase>
-{};
+{
+};
 
 TEST_P(PartsLimits, CalcularShowsTheFourLimits)
 {
@@ -79,10 +83,8 @@ TEST_P(PartsLimits, CalcularShowsTheFourLimits)
     EXPECT_TRUE(window.fake.errors.isEmpty()) << window.fake.errors.join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prices, PartsLimits,
-    ::testing::Values(
-        PriceCase { "initialText", "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
+INSTANTIATE_TEST_SUITE_P(Prices, PartsLimits,
+    ::testing::Values(PriceCase { "initialText", "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
         PriceCase { "hundred", "100", texts({ "30.12", "5.00", "8.33", "6.25" }) },
         // 15.625 and 0.125 are written rounded up.
         PriceCase { "halfUp", "250", texts({ "75.30", "12.50", "20.83", "15.63" }) },
@@ -96,7 +98,8 @@ TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
 {
     PartsWindow window;
     EXPECT_EQ(window.limits(), texts({ "00,00", "00,00", "00,00", "00,00" }));
-    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("000"));
+    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
+        QStringLiteral("000"));
     EXPECT_EQ(window.form->windowTitle(), QStringLiteral("   Fabricação Omni 8 DBi"));
     EXPECT_EQ(window.form->size(), QSize(313, 435));
 }
@@ -109,8 +112,10 @@ TEST(PartsWindow, RefusedPriceKeepsTheLastLimitsAndThePrice)
     window.typePrice(QStringLiteral("1.5"));
     window.click("BitBtn1");
     EXPECT_EQ(window.limits(), texts({ "30.12", "5.00", "8.33", "6.25" }));
-    EXPECT_EQ(window.fake.errors, QStringList { QStringLiteral("'1.5' is not a valid floating point value") });
-    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(window.fake.errors,
+        QStringList { QStringLiteral("'1.5' is not a valid floating point value") });
+    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
+        QStringLiteral("1.5"));
 }
 
 TEST(PartsWindow, HugePriceOverflows)
@@ -147,12 +152,14 @@ TEST(PartsWindow, SairHidesAndShowingAgainKeepsEverything)
     window.click("BitBtn2");
     EXPECT_FALSE(window.form->isVisible());
     window.form->show();
-    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("250"));
+    EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
+        QStringLiteral("250"));
     EXPECT_EQ(window.limits(), texts({ "75.30", "12.50", "20.83", "15.63" }));
 }
 
 class PartsVectors : public ::testing::TestWithParam<VectorCase>
-{};
+{
+};
 
 TEST_P(PartsVectors, MatchTheIndependentCalculation)
 {
@@ -166,10 +173,11 @@ TEST_P(PartsVectors, MatchTheIndependentCalculation)
         expected << cells[QString::fromLatin1(name)].toString();
     EXPECT_EQ(window.limits(), expected);
     const QJsonValue error = c[QStringLiteral("error")];
-    EXPECT_EQ(window.fake.errors, error.isNull() ? QStringList() : QStringList { error.toString() });
+    EXPECT_EQ(
+        window.fake.errors, error.isNull() ? QStringList() : QStringList { error.toString() });
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PartsVectors, ::testing::ValuesIn(loadVectors("antenna")),
-                         [](const auto &row) { return vectorName(row.param); });
+    [](const auto &row) { return vectorName(row.param); });
 
 } // namespace

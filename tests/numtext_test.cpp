@@ -1,14 +1,12 @@
-#include "numtext/numtext.h"
-
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
 
+#include <QJsonValue>
 #include <gtest/gtest.h>
 
-#include <QJsonValue>
-
+#include "numtext/numtext.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -16,8 +14,7 @@ namespace {
 using NumText::FloatError;
 
 // The error text a call raises, or "" when it raises none.
-template<typename Call>
-std::string errorOf(Call &&call)
+template <typename Call> std::string errorOf(Call &&call)
 {
     try {
         call();
@@ -35,10 +32,14 @@ struct ReadCase
     double value;
 };
 
-void PrintTo(const ReadCase &c, std::ostream *out) { *out << '\'' << c.text << '\''; }
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << '\'' << c.text << '\'';
+}
 
 class ReadAccepted : public ::testing::TestWithParam<ReadCase>
-{};
+{
+};
 
 TEST_P(ReadAccepted, GivesTheValue)
 {
@@ -46,23 +47,19 @@ TEST_P(ReadAccepted, GivesTheValue)
     EXPECT_EQ(NumText::strToFloat(c.text, c.separator), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NumberTexts, ReadAccepted,
+INSTANTIATE_TEST_SUITE_P(NumberTexts, ReadAccepted,
     ::testing::Values(ReadCase { "comma", "2,4", ',', 2.4 },
-                      ReadCase { "blanksAround", "  2,4  ", ',', 2.4 },
-                      ReadCase { "loneSeparator", ",", ',', 0.0 },
-                      ReadCase { "separatorFirst", ",5", ',', 0.5 },
-                      ReadCase { "separatorLast", "5,", ',', 5.0 },
-                      ReadCase { "plusSign", "+5", ',', 5.0 },
-                      ReadCase { "minusSign", "-5,5", ',', -5.5 },
-                      ReadCase { "exponent", "24E-1", ',', 2.4 },
-                      ReadCase { "exponentPlus", "5,06E+2", ',', 506.0 },
-                      ReadCase { "exponentSmallE", "2,4e0", ',', 2.4 },
-                      ReadCase { "underflowIsZero", "1E-400", ',', 0.0 },
-                      ReadCase { "largestDouble", "1,7976931348623157E308", ',',
-                                 std::numeric_limits<double>::max() },
-                      ReadCase { "pointSystem", "2.4", '.', 2.4 },
-                      ReadCase { "manyDigits", "99999999999999999999", ',', 1e20 }),
+        ReadCase { "blanksAround", "  2,4  ", ',', 2.4 },
+        ReadCase { "loneSeparator", ",", ',', 0.0 }, ReadCase { "separatorFirst", ",5", ',', 0.5 },
+        ReadCase { "separatorLast", "5,", ',', 5.0 }, ReadCase { "plusSign", "+5", ',', 5.0 },
+        ReadCase { "minusSign", "-5,5", ',', -5.5 }, ReadCase { "exponent", "24E-1", ',', 2.4 },
+        ReadCase { "exponentPlus", "5,06E+2", ',', 506.0 },
+        ReadCase { "exponentSmallE", "2,4e0", ',', 2.4 },
+        ReadCase { "underflowIsZero", "1E-400", ',', 0.0 },
+        ReadCase {
+            "largestDouble", "1,7976931348623157E308", ',', std::numeric_limits<double>::max() },
+        ReadCase { "pointSystem", "2.4", '.', 2.4 },
+        ReadCase { "manyDigits", "99999999999999999999", ',', 1e20 }),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct RefusedCase
@@ -73,10 +70,14 @@ struct RefusedCase
     std::string error;
 };
 
-void PrintTo(const RefusedCase &c, std::ostream *out) { *out << '\'' << c.text << '\''; }
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << '\'' << c.text << '\'';
+}
 
 class ReadRefused : public ::testing::TestWithParam<RefusedCase>
-{};
+{
+};
 
 TEST_P(ReadRefused, RaisesTheError)
 {
@@ -86,24 +87,22 @@ TEST_P(ReadRefused, RaisesTheError)
 
 RefusedCase invalid(const char *name, const char *text, char separator = ',')
 {
-    return { name, text, separator, "'" + std::string(text) + "' is not a valid floating point value" };
+    return { name, text, separator,
+        "'" + std::string(text) + "' is not a valid floating point value" };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NumberTexts, ReadRefused,
-    ::testing::Values(invalid("pointOnCommaSystem", "2.4"), invalid("commaOnPointSystem", "2,4", '.'),
-                      invalid("empty", ""), invalid("blank", " "), invalid("loneMinus", "-"),
-                      invalid("lonePlus", "+"), invalid("thousands", "1.000,5"),
-                      invalid("blankInside", "1 000"), invalid("blankAfterSign", " - 5"),
-                      invalid("tabBefore", "\t5"), invalid("tabAfter", "5\t"),
-                      invalid("twoSeparators", "1,5,"), invalid("letters", "abc"),
-                      invalid("trailingLetter", "2,4a"), invalid("hex", "0x10"),
-                      invalid("notANumber", "NaN"), invalid("infinity", "Infinity"),
-                      invalid("exponentWithoutDigits", "1E"),
-                      invalid("exponentStopsAt500", "1E5000"),
-                      RefusedCase { "overflow", "1E400", ',', NumText::overflowText },
-                      RefusedCase { "overflowAt500", "1E500", ',', NumText::overflowText },
-                      RefusedCase { "justAboveDouble", "1,8E308", ',', NumText::overflowText }),
+INSTANTIATE_TEST_SUITE_P(NumberTexts, ReadRefused,
+    ::testing::Values(invalid("pointOnCommaSystem", "2.4"),
+        invalid("commaOnPointSystem", "2,4", '.'), invalid("empty", ""), invalid("blank", " "),
+        invalid("loneMinus", "-"), invalid("lonePlus", "+"), invalid("thousands", "1.000,5"),
+        invalid("blankInside", "1 000"), invalid("blankAfterSign", " - 5"),
+        invalid("tabBefore", "\t5"), invalid("tabAfter", "5\t"), invalid("twoSeparators", "1,5,"),
+        invalid("letters", "abc"), invalid("trailingLetter", "2,4a"), invalid("hex", "0x10"),
+        invalid("notANumber", "NaN"), invalid("infinity", "Infinity"),
+        invalid("exponentWithoutDigits", "1E"), invalid("exponentStopsAt500", "1E5000"),
+        RefusedCase { "overflow", "1E400", ',', NumText::overflowText },
+        RefusedCase { "overflowAt500", "1E500", ',', NumText::overflowText },
+        RefusedCase { "justAboveDouble", "1,8E308", ',', NumText::overflowText }),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct WriteCase
@@ -115,10 +114,14 @@ struct WriteCase
     const char *text;
 };
 
-void PrintTo(const WriteCase &c, std::ostream *out) { *out << c.value << " -> " << c.text; }
+void PrintTo(const WriteCase &c, std::ostream *out)
+{
+    *out << c.value << " -> " << c.text;
+}
 
 class Write : public ::testing::TestWithParam<WriteCase>
-{};
+{
+};
 
 TEST_P(Write, GivesTheText)
 {
@@ -126,8 +129,7 @@ TEST_P(Write, GivesTheText)
     EXPECT_EQ(NumText::str(c.value, c.width, c.decimals), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NumberTexts, Write,
+INSTANTIATE_TEST_SUITE_P(NumberTexts, Write,
     ::testing::Values(
         // printf gives 0.12, 0.07 and 15.62 for the first three: halves go away from zero, and
         // the double nearest 0.075 lies within 10^-17 below it.
@@ -150,8 +152,15 @@ TEST(Round, HalvesGoToEven)
 {
     // C's round gives 13 and -3 for the first and the last.
     const std::pair<long double, std::int64_t> cases[] = {
-        { 12.5L, 12 }, { 13.5L, 14 }, { 2.5L, 2 }, { 3.5L, 4 }, { 0.5L, 0 },
-        { -2.5L, -2 }, { 12.6L, 13 }, { -2.6L, -3 }, { -9223372036854775808.0L, INT64_MIN },
+        { 12.5L, 12 },
+        { 13.5L, 14 },
+        { 2.5L, 2 },
+        { 3.5L, 4 },
+        { 0.5L, 0 },
+        { -2.5L, -2 },
+        { 12.6L, 13 },
+        { -2.6L, -3 },
+        { -9223372036854775808.0L, INT64_MIN },
     };
     for (const auto &[value, expected] : cases)
         EXPECT_EQ(NumText::round(value), expected) << static_cast<double>(value);
@@ -159,7 +168,8 @@ TEST(Round, HalvesGoToEven)
 
 TEST(Round, BeyondSixtyFourBitsFails)
 {
-    EXPECT_EQ(errorOf([] { NumText::round(9223372036854775808.0L); }), NumText::invalidOperationText);
+    EXPECT_EQ(
+        errorOf([] { NumText::round(9223372036854775808.0L); }), NumText::invalidOperationText);
     EXPECT_EQ(errorOf([] { NumText::round(-1e19L); }), NumText::invalidOperationText);
 }
 
@@ -206,7 +216,8 @@ TEST(CompareText, IsOrdinal)
 // The independent calculation's tables.
 
 class ReadVectors : public ::testing::TestWithParam<VectorCase>
-{};
+{
+};
 
 TEST_P(ReadVectors, MatchBitForBit)
 {
@@ -215,7 +226,7 @@ TEST_P(ReadVectors, MatchBitForBit)
     const char separator = c[QStringLiteral("separator")].toString().toLatin1().at(0);
     if (c[QStringLiteral("value")].isNull()) {
         EXPECT_EQ(errorOf([&] { NumText::strToFloat(text, separator); }),
-                  c[QStringLiteral("error")].toString().toStdString());
+            c[QStringLiteral("error")].toString().toStdString());
     } else {
         const double value = NumText::strToFloat(text, separator);
         const double expected = hexDouble(c[QStringLiteral("value")]);
@@ -225,24 +236,26 @@ TEST_P(ReadVectors, MatchBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, ReadVectors, ::testing::ValuesIn(loadVectors("strToFloat")),
-                         [](const auto &row) { return vectorName(row.param); });
+    [](const auto &row) { return vectorName(row.param); });
 
 class WriteVectors : public ::testing::TestWithParam<VectorCase>
-{};
+{
+};
 
 TEST_P(WriteVectors, GiveTheText)
 {
     const QJsonObject &c = GetParam().data;
-    EXPECT_EQ(NumText::str(hexDouble(c[QStringLiteral("value")]), c[QStringLiteral("width")].toInt(),
-                           c[QStringLiteral("decimals")].toInt()),
-              c[QStringLiteral("text")].toString().toStdString());
+    EXPECT_EQ(NumText::str(hexDouble(c[QStringLiteral("value")]),
+                  c[QStringLiteral("width")].toInt(), c[QStringLiteral("decimals")].toInt()),
+        c[QStringLiteral("text")].toString().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, WriteVectors, ::testing::ValuesIn(loadVectors("str")),
-                         [](const auto &row) { return vectorName(row.param); });
+    [](const auto &row) { return vectorName(row.param); });
 
 class RoundVectors : public ::testing::TestWithParam<VectorCase>
-{};
+{
+};
 
 TEST_P(RoundVectors, GiveTheInteger)
 {
@@ -250,13 +263,13 @@ TEST_P(RoundVectors, GiveTheInteger)
     const double value = hexDouble(c[QStringLiteral("value")]);
     if (c[QStringLiteral("result")].isNull()) {
         EXPECT_EQ(errorOf([&] { NumText::round(value); }),
-                  c[QStringLiteral("error")].toString().toStdString());
+            c[QStringLiteral("error")].toString().toStdString());
     } else {
         EXPECT_EQ(NumText::round(value), c[QStringLiteral("result")].toInteger());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, RoundVectors, ::testing::ValuesIn(loadVectors("round")),
-                         [](const auto &row) { return vectorName(row.param); });
+    [](const auto &row) { return vectorName(row.param); });
 
 } // namespace

@@ -1,12 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
+#include "platform/combobox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/printers.h"
+#include "tests/support/windowdriver.h"
 
 namespace {
 
@@ -18,20 +20,24 @@ TEST(DisplayText, CarriageReturnsBecomeLineBreaks)
 TEST(ErrorDisplayText, PeriodOnlyAfterACharacterThatSortsAfterIt)
 {
     EXPECT_EQ(Platform::errorDisplayText(QStringLiteral("Floating point division by zero")),
-              QStringLiteral("Floating point division by zero."));
+        QStringLiteral("Floating point division by zero."));
     EXPECT_EQ(Platform::errorDisplayText(QStringLiteral("'' is not a valid floating point value")),
-              QStringLiteral("'' is not a valid floating point value."));
+        QStringLiteral("'' is not a valid floating point value."));
     EXPECT_EQ(Platform::errorDisplayText(QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.")),
-              QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz."));
-    EXPECT_EQ(Platform::errorDisplayText(QStringLiteral("x (y)")), QStringLiteral("x (y)")); // ')' < '.'
+        QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz."));
+    EXPECT_EQ(
+        Platform::errorDisplayText(QStringLiteral("x (y)")), QStringLiteral("x (y)")); // ')' < '.'
     EXPECT_EQ(Platform::errorDisplayText(QString()), QString());
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstPointWithTheRestInLowerCase)
 {
-    EXPECT_EQ(Platform::applicationTitleFor(QStringLiteral("/usr/bin/lumo")), QStringLiteral("lumo"));
-    EXPECT_EQ(Platform::applicationTitleFor(QStringLiteral("C:/Cursos/LUMO.EXE")), QStringLiteral("Lumo"));
-    EXPECT_EQ(Platform::applicationTitleFor(QStringLiteral("/opt/my.lumo.bin")), QStringLiteral("my"));
+    EXPECT_EQ(
+        Platform::applicationTitleFor(QStringLiteral("/usr/bin/lumo")), QStringLiteral("lumo"));
+    EXPECT_EQ(Platform::applicationTitleFor(QStringLiteral("C:/Cursos/LUMO.EXE")),
+        QStringLiteral("Lumo"));
+    EXPECT_EQ(
+        Platform::applicationTitleFor(QStringLiteral("/opt/my.lumo.bin")), QStringLiteral("my"));
 }
 
 class ResolvePath : public ::testing::Test
@@ -70,6 +76,87 @@ TEST_F(ResolvePath, AMissingFileKeepsItsName)
 {
     EXPECT_EQ(resolve("aulas\\wir2.pdf"), under("aulas/wir2.pdf"));
     EXPECT_EQ(resolve("nada\\X.PDF"), under("nada/X.PDF"));
+}
+
+class ComboBox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_box = new Platform::TComboBox(&m_window);
+        m_box->addItems(
+            { QStringLiteral("Aula 1"), QStringLiteral("Aula 2"), QStringLiteral("Hdd 1") });
+        m_box->setText(QStringLiteral("Escolha sua aula..."));
+        m_other = new QLineEdit(&m_window);
+        m_other->move(0, 40);
+        m_window.show();
+        m_box->setFocus();
+        m_changes = std::make_unique<QSignalSpy>(m_box, &Platform::TComboBox::Change);
+    }
+    QString text() const { return m_box->currentText(); }
+
+    QWidget m_window;
+    Platform::TComboBox *m_box = nullptr;
+    QLineEdit *m_other = nullptr;
+    std::unique_ptr<QSignalSpy> m_changes;
+};
+
+TEST_F(ComboBox, TypingCompletesWithTheFirstItemAndKeepsTheTypedLetters)
+{
+    typeOver(m_box, QStringLiteral("au"));
+    EXPECT_EQ(text(), QStringLiteral("aula 1"));
+    EXPECT_EQ(m_box->lineEdit()->selectedText(), QStringLiteral("la 1"));
+    QTest::keyClick(m_box, Qt::Key_Backspace); // deletes the completed rest, completes nothing
+    EXPECT_EQ(text(), QStringLiteral("au"));
+    QTest::keyClicks(m_box, QStringLiteral("la 2"));
+    EXPECT_EQ(text(), QStringLiteral("aula 2"));
+}
+
+TEST_F(ComboBox, ChangeRunsOnEveryEditWithTheTextShown)
+{
+    QStringList seen;
+    QObject::connect(m_box, &Platform::TComboBox::Change, &m_window, [&] { seen << text(); });
+    typeOver(m_box, QStringLiteral("Hd"));
+    EXPECT_EQ(seen.last(), QStringLiteral("Hdd 1"));
+    QTest::keyClick(m_box, Qt::Key_Delete);
+    EXPECT_EQ(seen.last(), QStringLiteral("Hd"));
+}
+
+TEST_F(ComboBox, ReturnAndLeavingNeitherRewriteNorReport)
+{
+    typeOver(m_box, QStringLiteral("aula 1"));
+    const auto changes = m_changes->count();
+    QTest::keyClick(m_box, Qt::Key_Return);
+    m_other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(text(), QStringLiteral("aula 1"));
+    EXPECT_EQ(m_changes->count(), changes);
+    EXPECT_EQ(m_box->count(), 3);
+}
+
+TEST_F(ComboBox, ExactTextOnReturnIsNoPickEither)
+{
+    typeOver(m_box, QStringLiteral("Aula 2"));
+    const auto changes = m_changes->count();
+    QTest::keyClick(m_box, Qt::Key_Return);
+    m_other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(m_changes->count(), changes);
+}
+
+TEST_F(ComboBox, PickingAnItemReportsIt)
+{
+    pickItem(m_box, QStringLiteral("Aula 2"));
+    EXPECT_EQ(text(), QStringLiteral("Aula 2"));
+    EXPECT_EQ(m_changes->count(), 1);
+}
+
+TEST_F(ComboBox, TextSetByTheProgramRunsNothing)
+{
+    m_box->setText(QStringLiteral("Outros"));
+    EXPECT_EQ(text(), QStringLiteral("Outros"));
+    EXPECT_EQ(m_box->currentIndex(), -1);
+    EXPECT_EQ(m_changes->count(), 0);
 }
 
 } // namespace

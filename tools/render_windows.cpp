@@ -34,8 +34,8 @@ int main(int argc, char **argv)
     App::Program program(services, Platform::makerSite());
 
     save(program.form1(), folder, "main-window.png");
-    QTest::mouseClick(program.form1().findChild<QRadioButton *>(QStringLiteral("RadioButton3")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        program.form1().findChild<QRadioButton *>(QStringLiteral("RadioButton3")), Qt::LeftButton);
     save(program.form1(), folder, "main-window-wireless.png");
     save(program.form7(), folder, "antenna-window.png");
     return 0;

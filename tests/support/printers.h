@@ -6,7 +6,10 @@
 #include <QStringList>
 
 // Lets GoogleTest print Qt texts in its failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &texts, std::ostream *out)
 {
     *out << '{';

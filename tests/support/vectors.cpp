@@ -19,7 +19,8 @@ std::vector<VectorCase> loadVectors(const char *kind)
             continue;
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.value(QStringLiteral("kind")).toString() == QLatin1String(kind))
-            cases.push_back({ object.value(QStringLiteral("id")).toString().toStdString(), object });
+            cases.push_back(
+                { object.value(QStringLiteral("id")).toString().toStdString(), object });
     }
     return cases;
 }

@@ -17,4 +17,7 @@ struct VectorCase
 std::vector<VectorCase> loadVectors(const char *kind);
 double hexDouble(const QJsonValue &value);
 std::string vectorName(const VectorCase &c); // a test name: the case id with "-" as "_"
-inline void PrintTo(const VectorCase &c, std::ostream *out) { *out << c.id; }
+inline void PrintTo(const VectorCase &c, std::ostream *out)
+{
+    *out << c.id;
+}

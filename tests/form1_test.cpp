@@ -1,0 +1,356 @@
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/Unit1.h"
+#include "platform/combobox.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/printers.h"
+#include "tests/support/windowdriver.h"
+
+namespace {
+
+// A calculator window that records being shown modally instead of waiting for the user.
+class RecordingDialog final : public QDialog
+{
+public:
+    int exec() override
+    {
+        ++shown;
+        return QDialog::Rejected;
+    }
+    int shown = 0;
+};
+
+const QString documentMessage =
+    QStringLiteral("Voce precisa estar conectado com a internet para baixar esta aula\r"
+                   "após se conectar selecione novamente a aula desejada\r"
+                   "O download iniciara automaticamente.");
+const QString simulatorMessage =
+    QStringLiteral("Voce precisa estar conectado com a internet para baixar este simulador\r"
+                   "após se conectar selecione novamente o simulador\r"
+                   "O download iniciara automaticamente.");
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>(fake.services(), Platform::makerSite());
+        form->attachCalculators(&linkCalculator, &partsBudget);
+        form->show();
+    }
+
+    template <typename Control = QWidget> Control *get(const char *name) const
+    {
+        return control<Control>(form.get(), name);
+    }
+    Platform::TComboBox *box(const char *name) const { return get<Platform::TComboBox>(name); }
+    QString heading() const { return get<QLabel>("Label22")->text(); }
+    void choose(const char *radio) const { click(get(radio)); }
+
+    FakeServices fake;
+    RecordingDialog linkCalculator;
+    RecordingDialog partsBudget;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindow, StartsWithNoCategoryAndTheArticlePromptOnTop)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("   www.lumo.example"));
+    EXPECT_EQ(form->size(), QSize(321, 231));
+    for (const char *radio : { "RadioButton1", "RadioButton2", "RadioButton3" })
+        EXPECT_FALSE(get<QRadioButton>(radio)->isChecked()) << radio;
+    for (const char *name : { "ComboBox1", "ComboBox2", "ComboBox3" })
+        EXPECT_FALSE(box(name)->isEnabled()) << name;
+    EXPECT_TRUE(box("ComboBox1")->isVisible());
+    EXPECT_FALSE(box("ComboBox2")->isVisible());
+    EXPECT_TRUE(box("ComboBox3")->isVisible());
+    // What shows at the combo boxes' place is the article prompt, greyed.
+    QWidget *atPlace = form->childAt(box("ComboBox1")->geometry().center());
+    EXPECT_TRUE(atPlace == box("ComboBox3") || box("ComboBox3")->isAncestorOf(atPlace));
+    EXPECT_EQ(box("ComboBox3")->currentText(), QStringLiteral("Escolha o Artigo..."));
+    EXPECT_EQ(box("ComboBox1")->currentText(), QStringLiteral("Escolha sua aula..."));
+    EXPECT_EQ(box("ComboBox2")->currentText(), QStringLiteral("Escolha o capitulo..."));
+    EXPECT_EQ(get<QToolButton>("SpeedButton13")->text(), QStringLiteral("Simulador Edison"));
+    EXPECT_FALSE(get("SpeedButton13")->isEnabled());
+    EXPECT_FALSE(get("SpeedButton2")->isVisible());
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    EXPECT_EQ(heading(), QStringLiteral("Gerenciador PDfs"));
+    EXPECT_EQ(get<QLabel>("Label1")->text(), QStringLiteral("www.lumo.example"));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+struct CategoryCase
+{
+    const char *radio;
+    const char *shownBox;
+    const char *simulatorCaption;
+    bool simulatorEnabled;
+    bool antennaVisible;
+    const char *heading;
+};
+
+void PrintTo(const CategoryCase &c, std::ostream *out)
+{
+    *out << c.radio;
+}
+
+class CategorySwitch : public MainWindow, public ::testing::WithParamInterface<CategoryCase>
+{
+};
+
+TEST_P(CategorySwitch, SetsTheBoxesTheButtonsAndTheHeading)
+{
+    const CategoryCase &c = GetParam();
+    // From every other category, so each control is set whatever its state was.
+    for (const char *before : { "RadioButton1", "RadioButton2", "RadioButton3" }) {
+        if (QLatin1String(before) == QLatin1String(c.radio))
+            continue;
+        choose(before);
+        choose(c.radio);
+        for (const char *name : { "ComboBox1", "ComboBox2", "ComboBox3" }) {
+            const bool shown = QLatin1String(name) == QLatin1String(c.shownBox);
+            EXPECT_EQ(box(name)->isVisible(), shown) << name << " after " << before;
+            EXPECT_EQ(box(name)->isEnabled(), shown) << name << " after " << before;
+        }
+        EXPECT_EQ(get<QToolButton>("SpeedButton13")->isEnabled(), c.simulatorEnabled);
+        if (c.simulatorCaption) {
+            EXPECT_EQ(
+                get<QToolButton>("SpeedButton13")->text(), QString::fromUtf8(c.simulatorCaption));
+        }
+        EXPECT_EQ(get("SpeedButton2")->isVisible(), c.antennaVisible);
+        EXPECT_EQ(heading(), QString::fromUtf8(c.heading));
+        EXPECT_EQ(get("SpeedButton13")->toolTip(), QStringLiteral("Executar Simulador Edison"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, CategorySwitch,
+    ::testing::Values(CategoryCase { "RadioButton2", "ComboBox1", "Simulador Edison", true, false,
+                          "Eletrônica Básica" },
+        CategoryCase { "RadioButton1", "ComboBox2", nullptr, false, false, "Disco Rígido" },
+        CategoryCase { "RadioButton3", "ComboBox3", "Calculo Enlace", true, true, "Wireless" }),
+    [](const auto &row) { return std::string(row.param.radio); });
+
+TEST_F(MainWindow, HardDisksKeepTheSimulatorCaptionOfTheCategoryBefore)
+{
+    choose("RadioButton3");
+    choose("RadioButton1");
+    EXPECT_FALSE(get("SpeedButton13")->isEnabled());
+    EXPECT_EQ(get<QToolButton>("SpeedButton13")->text(), QStringLiteral("Calculo Enlace"));
+    choose("RadioButton2");
+    EXPECT_EQ(get<QToolButton>("SpeedButton13")->text(), QStringLiteral("Simulador Edison"));
+}
+
+struct TitleCase
+{
+    const char *radio;
+    const char *box;
+    const char *item;
+    const char *title;
+};
+
+void PrintTo(const TitleCase &c, std::ostream *out)
+{
+    *out << c.item;
+}
+
+class DocumentTitle : public MainWindow, public ::testing::WithParamInterface<TitleCase>
+{
+};
+
+TEST_P(DocumentTitle, PickingTheItemShowsItsTitle)
+{
+    const TitleCase &c = GetParam();
+    choose(c.radio);
+    pickItem(box(c.box), QString::fromUtf8(c.item));
+    EXPECT_EQ(heading(), QString::fromUtf8(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentTitle,
+    ::testing::Values(TitleCase { "RadioButton2", "ComboBox1", "Aula 1", "Introdução" },
+        TitleCase { "RadioButton2", "ComboBox1", "Aula 2", "Simulador Edison" },
+        TitleCase { "RadioButton2", "ComboBox1", "Aula 3", "Resistores Ohms" },
+        TitleCase { "RadioButton2", "ComboBox1", "Aula 4", "Circuitos" },
+        TitleCase { "RadioButton2", "ComboBox1", "Aula 5", "Montagens" },
+        TitleCase { "RadioButton2", "ComboBox1", "Aula 6", "Magnetismo" },
+        TitleCase { "RadioButton1", "ComboBox2", "Hdd 1", "Manut. HD" },
+        TitleCase { "RadioButton1", "ComboBox2", "Hdd 2", "Matérias HD" },
+        TitleCase { "RadioButton1", "ComboBox2", "Hdd 3", "Tut.HD Zarpedo" },
+        TitleCase { "RadioButton1", "ComboBox2", "Hdd 4", "Monografia" },
+        TitleCase { "RadioButton1", "ComboBox2", "Hdd 5", "Tut.HD Veluzin" },
+        TitleCase { "RadioButton3", "ComboBox3", "Wireless 1", "Instalação Antena" },
+        TitleCase { "RadioButton3", "ComboBox3", "Wireless 2", "Poluição RF" },
+        TitleCase { "RadioButton3", "ComboBox3", "Wireless 3", "Unidades de medidas" },
+        TitleCase { "RadioButton3", "ComboBox3", "Wireless 4", "Divulgação Curso antenas" }),
+    [](const auto &row) {
+        std::string name = row.param.item;
+        std::erase(name, ' ');
+        return name;
+    });
+
+TEST_F(MainWindow, OnlyTheExactItemTextShowsATitle)
+{
+    choose("RadioButton2");
+    typeOver(box("ComboBox1"), QStringLiteral("aula 1"));
+    EXPECT_EQ(box("ComboBox1")->currentText(), QStringLiteral("aula 1"));
+    EXPECT_EQ(heading(), QStringLiteral("Eletrônica Básica"));
+    typeOver(box("ComboBox1"), QStringLiteral("Resistores"));
+    EXPECT_EQ(heading(), QStringLiteral("Eletrônica Básica"));
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 4"));
+    QTest::keyClicks(box("ComboBox1"), QStringLiteral(" ")); // "Aula 4 " is no item
+    EXPECT_EQ(heading(), QStringLiteral("Circuitos"));
+}
+
+TEST_F(MainWindow, TypingTheStartOfAnItemCompletesItAndShowsItsTitle)
+{
+    choose("RadioButton3");
+    typeOver(box("ComboBox3"), QStringLiteral("Wireless 2"));
+    EXPECT_EQ(heading(), QStringLiteral("Poluição RF"));
+    typeOver(box("ComboBox3"), QStringLiteral("Wi"));
+    EXPECT_EQ(box("ComboBox3")->currentText(), QStringLiteral("Wireless 1"));
+    EXPECT_EQ(heading(), QStringLiteral("Instalação Antena"));
+}
+
+TEST_F(MainWindow, ChoosingTheCheckedCategoryAgainChangesNothing)
+{
+    choose("RadioButton2");
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 6"));
+    choose("RadioButton2");
+    EXPECT_EQ(heading(), QStringLiteral("Magnetismo"));
+}
+
+TEST_F(MainWindow, ComboTextsSurviveACategorySwitch)
+{
+    choose("RadioButton2");
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 3"));
+    choose("RadioButton1");
+    choose("RadioButton2");
+    EXPECT_EQ(box("ComboBox1")->currentText(), QStringLiteral("Aula 3"));
+    EXPECT_EQ(heading(), QStringLiteral("Eletrônica Básica"));
+}
+
+// "Abrir"
+
+TEST_F(MainWindow, AbrirOpensAPresentDocumentAtOnce)
+{
+    fake.existingFiles << QStringLiteral("aulas\\hdd4.pdf");
+    choose("RadioButton1");
+    pickItem(box("ComboBox2"), QStringLiteral("Hdd 4"));
+    click(get("SpeedButton11"));
+    EXPECT_EQ(fake.events, QStringList { QStringLiteral("open aulas\\hdd4.pdf") });
+}
+
+TEST_F(MainWindow, AbrirWithAMissingDocumentOffLineTellsThenStillOpens)
+{
+    choose("RadioButton3");
+    pickItem(box("ComboBox3"), QStringLiteral("Wireless 2"));
+    click(get("SpeedButton11"));
+    EXPECT_EQ(fake.testedFiles, QStringList { QStringLiteral("aulas\\wir2.pdf") });
+    EXPECT_EQ(fake.events,
+        (QStringList { QStringLiteral("message ") + documentMessage,
+            QStringLiteral("open aulas\\wir2.pdf") }));
+}
+
+TEST_F(MainWindow, AbrirWithoutAChosenDocumentOnlyHidesTheNoticePanel)
+{
+    get("Panel1")->show();
+    click(get("SpeedButton11")); // no category
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    choose("RadioButton2"); // the prompt is no item
+    get("Panel1")->show();
+    click(get("SpeedButton11"));
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    typeOver(box("ComboBox1"), QStringLiteral("aula 1"));
+    click(get("SpeedButton11"));
+    EXPECT_TRUE(fake.events.isEmpty()) << fake.events.join(u'|').toStdString();
+    EXPECT_TRUE(fake.testedFiles.isEmpty());
+}
+
+TEST_F(MainWindow, AbrirHidesTheNoticePanelAlsoForAPresentDocument)
+{
+    fake.existingFiles << QStringLiteral("aulas\\aula5.pdf");
+    choose("RadioButton2");
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 5"));
+    get("Panel1")->show();
+    click(get("SpeedButton11"));
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    EXPECT_EQ(fake.opened, QStringList { QStringLiteral("aulas\\aula5.pdf") });
+}
+
+TEST_F(MainWindow, AbrirReadsOnlyTheBoxOfTheCheckedCategory)
+{
+    choose("RadioButton2");
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 2"));
+    choose("RadioButton3");
+    click(get("SpeedButton11")); // "Escolha o Artigo..." is no item
+    EXPECT_TRUE(fake.events.isEmpty()) << fake.events.join(u'|').toStdString();
+}
+
+// The simulator button
+
+TEST_F(MainWindow, SimulatorMissingOffLineTellsThenStillStarts)
+{
+    choose("RadioButton2");
+    click(get("SpeedButton13"));
+    EXPECT_EQ(fake.testedFiles, QStringList { QStringLiteral("edison\\edison.exe") });
+    EXPECT_EQ(fake.events,
+        (QStringList { QStringLiteral("message ") + simulatorMessage,
+            QStringLiteral("start edison\\EDISON.EXE") }));
+    EXPECT_EQ(linkCalculator.shown, 0);
+}
+
+TEST_F(MainWindow, SimulatorPresentStartsAtOnce)
+{
+    fake.existingFiles << QStringLiteral("edison\\edison.exe");
+    choose("RadioButton2");
+    click(get("SpeedButton13"));
+    EXPECT_EQ(fake.events, QStringList { QStringLiteral("start edison\\EDISON.EXE") });
+}
+
+TEST_F(MainWindow, InWirelessTheButtonShowsTheLinkCalculatorOnly)
+{
+    get("Panel1")->show();
+    choose("RadioButton3");
+    click(get("SpeedButton13"));
+    EXPECT_EQ(linkCalculator.shown, 1);
+    EXPECT_TRUE(fake.events.isEmpty());
+    EXPECT_TRUE(fake.testedFiles.isEmpty());
+    EXPECT_TRUE(get("Panel1")->isVisible()); // this button leaves the notice panel alone
+}
+
+TEST_F(MainWindow, OmniShowsThePartsWindow)
+{
+    choose("RadioButton3");
+    click(get("SpeedButton2"));
+    EXPECT_EQ(partsBudget.shown, 1);
+}
+
+TEST_F(MainWindow, SairClosesTheWindow)
+{
+    click(get("SpeedButton12"));
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindow, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
+{
+    fake.existingFiles.clear();
+    Platform::Services failing = fake.services();
+    failing.fileExists = [](const QString &) -> bool {
+        throw std::runtime_error("Disco ilegível");
+    };
+    TForm1 window(failing, Platform::makerSite());
+    window.show();
+    click(control(&window, "RadioButton2"));
+    pickItem(control<Platform::TComboBox>(&window, "ComboBox1"), QStringLiteral("Aula 1"));
+    click(control(&window, "SpeedButton11"));
+    EXPECT_EQ(fake.errors, QStringList { QStringLiteral("Disco ilegível") });
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_EQ(control<QLabel>(&window, "Label22")->text(), QStringLiteral("Introdução"));
+}
+
+} // namespace
