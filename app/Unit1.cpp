@@ -31,18 +31,9 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site, Q
     ui->ComboBox3->setText(QStringLiteral("Escolha o Artigo..."));
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Hidden);
 
-    connect(ui->RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            guarded([this] { RadioButton1Click(); });
-    });
-    connect(ui->RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            guarded([this] { RadioButton2Click(); });
-    });
-    connect(ui->RadioButton3, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            guarded([this] { RadioButton3Click(); });
-    });
+    connectRadioButton(ui->RadioButton1, &TForm1::RadioButton1Click);
+    connectRadioButton(ui->RadioButton2, &TForm1::RadioButton2Click);
+    connectRadioButton(ui->RadioButton3, &TForm1::RadioButton3Click);
     connectComboBox(ui->ComboBox1, &TForm1::ComboBox1Change);
     connectComboBox(ui->ComboBox2, &TForm1::ComboBox2Change);
     connectComboBox(ui->ComboBox3, &TForm1::ComboBox3Change);
@@ -70,6 +61,18 @@ void TForm1::attachCalculators(QDialog *linkCalculator, QDialog *partsBudget)
 template <typename Handler> void TForm1::guarded(Handler &&handler)
 {
     Platform::runGuarded(m_services.showError, std::forward<Handler>(handler));
+}
+
+// A radio button's handler runs when it becomes checked, by a click or by the keyboard. Only the
+// checked button of the group is a tab stop, so before a category is chosen none is.
+void TForm1::connectRadioButton(QRadioButton *button, void (TForm1::*handler)())
+{
+    button->setFocusPolicy(Qt::ClickFocus);
+    connect(button, &QRadioButton::toggled, this, [this, button, handler](bool checked) {
+        button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        if (checked)
+            guarded([this, handler] { (this->*handler)(); });
+    });
 }
 
 void TForm1::connectComboBox(Platform::TComboBox *box, void (TForm1::*handler)())

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDialog;
+class QRadioButton;
 
 namespace Platform {
 class TComboBox;
@@ -48,6 +49,7 @@ public:
 
 private:
     template <typename Handler> void guarded(Handler &&handler);
+    void connectRadioButton(QRadioButton *button, void (TForm1::*handler)());
     void connectComboBox(Platform::TComboBox *box, void (TForm1::*handler)());
     void showTitle(App::Category category, const QComboBox *box);
     QComboBox *comboBoxOf(App::Category category) const;
