@@ -100,7 +100,7 @@ namespace {
             QString charset = contentType.mid(at + 8).section(QLatin1Char(';'), 0, 0).trimmed();
             charset.remove(QLatin1Char('"'));
             QStringDecoder decoder(charset.toLatin1().constData());
-            // An 8-bit charset the toolkit does not know (windows-1252) is close to Latin-1.
+            // A charset this build of the toolkit does not know is most likely an 8-bit one.
             return decoder.isValid() ? decoder.decode(body) : QString::fromLatin1(body);
         }
         QStringDecoder decoder = QStringDecoder::decoderForHtml(body);

@@ -228,6 +228,44 @@ TEST_F(WebBrowserTest, AnInstallerArrivesByteForByteUnderTheChosenName)
     EXPECT_EQ(filesInFolder(), QStringList { QStringLiteral("aula1.exe") });
 }
 
+struct CharsetRow
+{
+    const char *name;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+void PrintTo(const CharsetRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PageCharset : public WebBrowserTest, public ::testing::WithParamInterface<CharsetRow>
+{
+};
+
+TEST_P(PageCharset, AccentsShowAsWritten)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, GetParam().contentType, GetParam().body, {}, {}, 0 });
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    EXPECT_TRUE(waitForPageText(QStringLiteral("Atenção: nova lição")))
+        << view()->toPlainText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WebBrowser, PageCharset,
+    ::testing::Values(CharsetRow { "Utf8WhenNothingIsSaid", "text/html",
+                          QStringLiteral("<p>Atenção: nova lição</p>").toUtf8() },
+        CharsetRow { "Latin1FromTheHeader", "text/html; charset=ISO-8859-1",
+            QStringLiteral("<p>Atenção: nova lição</p>").toLatin1() },
+        CharsetRow { "Windows1252FromTheHeader", "text/html; charset=\"windows-1252\"",
+            QStringLiteral("<p>Atenção: nova lição</p>").toLatin1() },
+        CharsetRow { "Latin1FromTheMetaTag", "text/html",
+            QStringLiteral("<html><head><meta charset=\"iso-8859-1\"></head>"
+                           "<body><p>Atenção: nova lição</p></body></html>")
+                .toLatin1() }),
+    [](const ::testing::TestParamInfo<CharsetRow> &row) { return std::string(row.param.name); });
+
 enum class Interruption { None, ClickCancel, NavigateAway };
 
 struct UnfinishedRow
