@@ -8,12 +8,15 @@
 #include "platform/combobox.h"
 #include "platform/guard.h"
 #include "platform/image.h"
+#include "platform/webbrowser.h"
 #include "platform/window.h"
 
 #include "ui_Unit1.h"
 
-TForm1::TForm1(const Platform::Services &services, const Platform::Site &site, QWidget *parent)
+TForm1::TForm1(const Platform::Services &services, const Platform::Site &site,
+    std::function<QString()> lookup, QWidget *parent)
     : QWidget(parent)
+    , OnlineIP1(new TOnlineIP(this, std::move(lookup)))
     , ui(new Ui::TForm1)
     , m_services(services)
     , m_site(site)
@@ -45,6 +48,8 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site, Q
         [this] { guarded([this] { SpeedButton11Click(); }); });
     connect(ui->SpeedButton13, &QToolButton::clicked, this,
         [this] { guarded([this] { SpeedButton13Click(); }); });
+    connect(OnlineIP1, &TOnlineIP::OnChanged, this,
+        [this](QObject *sender) { guarded([this, sender] { OnlineIP1Changed(sender); }); });
 }
 
 TForm1::~TForm1()
@@ -200,8 +205,8 @@ void TForm1::openDocument(const App::CatalogueEntry &entry)
 {
     const QString localFile = entry.localFile.toString();
     if (!m_services.fileExists(localFile)) {
-        if (online())
-            ; // download
+        if (OnlineIP1->Online())
+            download(entry.downloadPath);
         else
             m_services.showMessage(App::documentOfflineMessage());
     }
@@ -213,8 +218,8 @@ void TForm1::SpeedButton13Click()
     if (ui->RadioButton2->isChecked()) {
         const App::SimulatorEntry &edison = App::simulator();
         if (!m_services.fileExists(edison.testedFile.toString())) {
-            if (online())
-                ; // download
+            if (OnlineIP1->Online())
+                download(edison.downloadPath);
             else
                 m_services.showMessage(App::simulatorOfflineMessage());
         }
@@ -224,7 +229,18 @@ void TForm1::SpeedButton13Click()
         m_linkCalculator->exec();
 }
 
-bool TForm1::online() const
+// The download runs in the notice panel, which shows it: where to save, progress, "Cancelar".
+void TForm1::download(QStringView path)
 {
-    return false;
+    ui->WebBrowser1->Navigate(m_site.address(path.toString()));
+    ui->Panel1->setVisible(true);
+}
+
+// Coming on line shows the maker's notice page; going off line leaves the panel as it is.
+void TForm1::OnlineIP1Changed(QObject *)
+{
+    if (OnlineIP1->Online()) {
+        ui->Panel1->setVisible(true);
+        ui->WebBrowser1->Navigate(m_site.address(QStringLiteral("/lumo/recado.htm")));
+    }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "app/catalogue.h"
+#include "online/OnlineIP.h"
 #include "platform/services.h"
 #include "platform/site.h"
 
@@ -22,15 +25,18 @@ class TForm1;
 // document in that category's combo box; the heading shows its title, "Abrir" opens it (or starts
 // its download from the maker's site), "Simulador Edison" starts the simulator or, in the wireless
 // category, shows the link calculator, "Omni 8Dbi" the antenna parts window, and "Sair" ends the
-// program. The window keeps no state beyond its controls.
+// program. The window keeps no state beyond its controls. Its connectivity monitor OnlineIP1
+// decides whether a missing document is downloaded; when the machine comes on line the notice
+// panel Panel1 shows the maker's notice page, over the logo, until "Abrir" hides it.
 class TForm1 final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    TForm1(
-        const Platform::Services &services, const Platform::Site &site, QWidget *parent = nullptr);
+    // lookup gives the machine's own address (see TOnlineIP).
+    TForm1(const Platform::Services &services, const Platform::Site &site,
+        std::function<QString()> lookup = Online::LookupLocalAddress, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The two calculator windows, shown modally from this one; created after it.
@@ -46,6 +52,9 @@ public:
     void SpeedButton12Click();
     void SpeedButton13Click();
     void SpeedButton2Click();
+    void OnlineIP1Changed(QObject *Sender);
+
+    TOnlineIP *OnlineIP1;
 
 private:
     template <typename Handler> void guarded(Handler &&handler);
@@ -55,7 +64,7 @@ private:
     QComboBox *comboBoxOf(App::Category category) const;
     bool categoryChecked(App::Category category) const;
     void openDocument(const App::CatalogueEntry &entry);
-    bool online() const;
+    void download(QStringView path);
 
     Ui::TForm1 *ui;
     Platform::Services m_services;

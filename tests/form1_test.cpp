@@ -1,14 +1,20 @@
+#include <mutex>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
 #include "platform/combobox.h"
+#include "platform/webbrowser.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
 #include "tests/support/windowdriver.h"
 
@@ -40,7 +46,7 @@ class MainWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm1>(fake.services(), Platform::makerSite());
+        form = std::make_unique<TForm1>(fake.services(), site, [this] { return lookupAddress(); });
         form->attachCalculators(&linkCalculator, &partsBudget);
         form->show();
     }
@@ -53,6 +59,29 @@ protected:
     QString heading() const { return get<QLabel>("Label22")->text(); }
     void choose(const char *radio) const { click(get(radio)); }
 
+    // What the machine's own address lookup gives; read on the lookup's worker thread.
+    QString lookupAddress() const
+    {
+        const std::lock_guard lock(m_addressMutex);
+        return m_address;
+    }
+    // Makes the monitor see the machine with this address, as its next tick would.
+    void goOnLine(const char *address = "10.0.0.7") { checkWith(QString::fromLatin1(address)); }
+    void goOffLine() { checkWith(QString()); }
+    void checkWith(const QString &address)
+    {
+        {
+            const std::lock_guard lock(m_addressMutex);
+            m_address = address;
+        }
+        form->OnlineIP1->check();
+        QTRY_COMPARE(form->OnlineIP1->IP(), address);
+    }
+    QString location() const { return get<TWebBrowser>("WebBrowser1")->LocationURL(); }
+
+    mutable std::mutex m_addressMutex;
+    QString m_address;
+    Platform::Site site = Platform::makerSite();
     FakeServices fake;
     RecordingDialog linkCalculator;
     RecordingDialog partsBudget;
@@ -365,6 +394,183 @@ TEST_F(MainWindow, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
     EXPECT_EQ(fake.errors, QStringList { QStringLiteral("Disco ilegível") });
     EXPECT_TRUE(fake.opened.isEmpty());
     EXPECT_EQ(control<QLabel>(&window, "Label22")->text(), QStringLiteral("Introdução"));
+}
+
+// On line
+
+TEST_F(MainWindow, ComingOnLineShowsTheNoticePageOverTheLogo)
+{
+    goOnLine();
+    EXPECT_TRUE(get("Panel1")->isVisible());
+    EXPECT_EQ(location(), QStringLiteral("https://www.lumo.example/lumo/recado.htm"));
+    EXPECT_TRUE(fake.errors.isEmpty());
+}
+
+TEST_F(MainWindow, TheLoopbackAddressIsOffLine)
+{
+    checkWith(QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(form->OnlineIP1->Online());
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    EXPECT_TRUE(location().isEmpty());
+}
+
+TEST_F(MainWindow, GoingOffLineLeavesThePanelAndOnLineAgainShowsItAgain)
+{
+    goOnLine();
+    goOffLine();
+    EXPECT_TRUE(get("Panel1")->isVisible());
+    click(get("SpeedButton11")); // "Abrir" hides it
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    goOnLine("192.168.1.20");
+    EXPECT_TRUE(get("Panel1")->isVisible());
+    EXPECT_EQ(location(), QStringLiteral("https://www.lumo.example/lumo/recado.htm"));
+}
+
+TEST_F(MainWindow, ANewAddressWhileOnLineShowsNothingNew)
+{
+    goOnLine();
+    click(get("SpeedButton11"));
+    goOnLine("10.0.0.8");
+    EXPECT_FALSE(get("Panel1")->isVisible());
+}
+
+struct DownloadCase
+{
+    const char *name;
+    const char *radio;
+    const char *box; // nullptr for the simulator button
+    const char *item;
+    const char *address;
+    const char *opened;
+};
+
+void PrintTo(const DownloadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MissingFileOnLine : public MainWindow, public ::testing::WithParamInterface<DownloadCase>
+{
+};
+
+TEST_P(MissingFileOnLine, DownloadsFromTheMakersSiteThenStillOpens)
+{
+    const DownloadCase &c = GetParam();
+    goOnLine();
+    choose(c.radio);
+    if (c.box) {
+        pickItem(box(c.box), QString::fromUtf8(c.item));
+        click(get("SpeedButton11"));
+    } else {
+        click(get("SpeedButton13"));
+    }
+    EXPECT_EQ(location(), QString::fromLatin1(c.address));
+    EXPECT_TRUE(get("Panel1")->isVisible()); // the download shows in the panel
+    EXPECT_TRUE(fake.messages.isEmpty());
+    EXPECT_EQ(fake.events, QStringList { QString::fromLatin1(c.opened) });
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, MissingFileOnLine,
+    ::testing::Values(DownloadCase { "lesson", "RadioButton2", "ComboBox1", "Aula 2",
+                          "https://www.lumo.example/lumo/aula2.exe", "open aulas\\aula2.pdf" },
+        DownloadCase { "chapter", "RadioButton1", "ComboBox2", "Hdd 5",
+            "https://www.lumo.example/lumo/hdd5.exe", "open aulas\\hdd5.pdf" },
+        DownloadCase { "article", "RadioButton3", "ComboBox3", "Wireless 3",
+            "https://www.lumo.example/lumo/wir3.exe", "open aulas\\wir3.pdf" },
+        DownloadCase { "simulator", "RadioButton2", nullptr, nullptr,
+            "https://www.lumo.example/lumo/edison.exe", "start edison\\EDISON.EXE" }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(MainWindow, APresentDocumentIsOpenedWithoutADownloadAlsoOnLine)
+{
+    fake.existingFiles << QStringLiteral("aulas\\aula1.pdf");
+    goOnLine();
+    click(get("SpeedButton11"));
+    choose("RadioButton2");
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 1"));
+    click(get("SpeedButton11"));
+    EXPECT_EQ(location(), QStringLiteral("https://www.lumo.example/lumo/recado.htm"));
+    EXPECT_FALSE(get("Panel1")->isVisible());
+    EXPECT_EQ(fake.events, QStringList { QStringLiteral("open aulas\\aula1.pdf") });
+}
+
+// A site the browser refuses (plain http outside the loopback host) makes every navigation fail.
+class RefusedSite : public MainWindow
+{
+protected:
+    RefusedSite()
+    {
+        site = { QStringLiteral("www.lumo.example"),
+            QUrl(QStringLiteral("http://www.lumo.example")) };
+    }
+};
+
+TEST_F(RefusedSite, AnErrorInTheChangeHandlerIsShownAndTheNextCheckGoesOn)
+{
+    goOnLine();
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QStringLiteral("http://www.lumo.example/lumo/recado.htm")));
+    EXPECT_TRUE(get("Panel1")->isVisible()); // shown before the navigation failed
+    goOffLine();
+    goOnLine();
+    EXPECT_EQ(fake.errors.size(), 2);
+}
+
+TEST_F(RefusedSite, AFailedDownloadStopsAbrirBeforeTheOpen)
+{
+    goOnLine();
+    fake.errors.clear();
+    choose("RadioButton2");
+    pickItem(box("ComboBox1"), QStringLiteral("Aula 1"));
+    click(get("SpeedButton11"));
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].contains(QStringLiteral("http://www.lumo.example/lumo/aula1.exe")));
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_FALSE(get("Panel1")->isVisible());
+}
+
+// The whole way against a server on the loopback address standing for the maker's site.
+class MakersSiteOnLoopback : public MainWindow
+{
+protected:
+    MakersSiteOnLoopback()
+    {
+        if (server.listen())
+            site = { QStringLiteral("www.lumo.example"), QUrl(server.address(QString())) };
+    }
+    TWebBrowser *browser() const { return get<TWebBrowser>("WebBrowser1"); }
+
+    HttpServer server;
+    QTemporaryDir folder;
+};
+
+TEST_F(MakersSiteOnLoopback, NoticePageThenADocumentsInstallerSavedWhereTheUserChose)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html; charset=utf-8", "<p>Aulas novas no ar.</p>", {}, {}, 0 });
+    const QByteArray installer(300 * 1024, 'x');
+    server.serve(QStringLiteral("/lumo/hdd2.exe"),
+        { 200, "application/octet-stream", installer, {}, {}, 0 });
+    const QString target = folder.filePath(QStringLiteral("hdd2.exe"));
+    QStringList suggested;
+    browser()->setChooseSaveFile([&](const QString &path) {
+        suggested << QFileInfo(path).fileName();
+        return target;
+    });
+
+    goOnLine();
+    auto *page = browser()->findChild<QTextBrowser *>(QStringLiteral("page"));
+    QTRY_VERIFY(page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")));
+
+    choose("RadioButton1");
+    pickItem(box("ComboBox2"), QStringLiteral("Hdd 2"));
+    click(get("SpeedButton11"));
+    QTRY_VERIFY(QFileInfo(target).size() == installer.size());
+    EXPECT_EQ(suggested, QStringList { QStringLiteral("hdd2.exe") });
+    EXPECT_TRUE(get("Panel1")->isVisible());
+    EXPECT_EQ(fake.opened, QStringList { QStringLiteral("aulas\\hdd2.pdf") });
+    EXPECT_EQ(server.requests(),
+        (QStringList { QStringLiteral("/lumo/recado.htm"), QStringLiteral("/lumo/hdd2.exe") }));
 }
 
 } // namespace
