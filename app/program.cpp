@@ -6,8 +6,9 @@
 
 namespace App {
 
-Program::Program(const Platform::Services &services, const Platform::Site &site)
-    : m_form1(std::make_unique<TForm1>(services, site))
+Program::Program(
+    const Platform::Services &services, const Platform::Site &site, std::function<QString()> lookup)
+    : m_form1(std::make_unique<TForm1>(services, site, std::move(lookup)))
     , m_form5(new QDialog(m_form1.get()))
     , m_form7(new TForm7(services, m_form1.get()))
 {

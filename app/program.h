@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QDialog>
 
+#include "online/OnlineIP.h"
 #include "platform/services.h"
 #include "platform/site.h"
 
@@ -18,7 +20,9 @@ namespace App {
 class Program final
 {
 public:
-    Program(const Platform::Services &services, const Platform::Site &site);
+    // lookup gives the machine's own address, for the main window's connectivity monitor.
+    Program(const Platform::Services &services, const Platform::Site &site,
+        std::function<QString()> lookup = Online::LookupLocalAddress);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
