@@ -771,6 +771,35 @@ TEST_F(Form5, DistanceZeroFailsAfterTheStationColumns)
     EXPECT_TRUE(radio("RadioButton2")->isChecked());
 }
 
+// Power unit ticks leave the choices enabled; a level beyond the 64-bit range then fails the
+// margin's rounding after the link rows are written, and each choice fails the same way.
+TEST_F(Form5, LevelBeyondRoundingFailsCalcularAndTheChoices)
+{
+    typeCatalogueExample();
+    type("Edit3", QStringLiteral("1E19"));
+    type("Edit5", QStringLiteral("1E19"));
+    click("CheckBox5");
+    // Both 4.3429 x ln(1E19) = 189.998 dBm: the weaker level is A to B, -54.0938 + 169.998.
+    click("Button1");
+    ASSERT_TRUE(fake->errors.isEmpty());
+    ASSERT_EQ(label("Label68")->text(), QStringLiteral("198 DB"));
+    click("CheckBox2");
+    click("CheckBox6");
+
+    click("Button1");
+    EXPECT_EQ(fake->errors, QStringList { QStringLiteral("Invalid floating point operation") });
+    EXPECT_EQ(label("Label28")->text(), QStringLiteral("10000000000000000000.00"));
+    EXPECT_EQ(label("Label68")->text(), QStringLiteral("198 DB"));
+    EXPECT_EQ(gauge()->foreColor(), clPurple);
+    EXPECT_TRUE(radiosEnabled());
+
+    fake->errors.clear();
+    click("RadioButton3");
+    EXPECT_EQ(fake->errors, QStringList { QStringLiteral("Invalid floating point operation") });
+    EXPECT_EQ(label("Label68")->text(), QStringLiteral("198 DB"));
+    EXPECT_EQ(label("Label72")->text(), QStringLiteral("11 Mbps"));
+}
+
 TEST_F(Form5, PointSeparatorSystemComputesTheCatalogueExample)
 {
     open('.');
