@@ -2,6 +2,7 @@
 
 #include "antenna/Unit7.h"
 #include "app/Unit1.h"
+#include "link/Unit5.h"
 #include "platform/window.h"
 
 namespace App {
@@ -9,10 +10,9 @@ namespace App {
 Program::Program(
     const Platform::Services &services, const Platform::Site &site, std::function<QString()> lookup)
     : m_form1(std::make_unique<TForm1>(services, site, std::move(lookup)))
-    , m_form5(new QDialog(m_form1.get()))
+    , m_form5(new TForm5(services, m_form1.get()))
     , m_form7(new TForm7(services, m_form1.get()))
 {
-    m_form5->setWindowTitle(QStringLiteral("   Calculo de sensibilidade dos rádios de um enlace"));
     m_form1->attachCalculators(m_form5, m_form7);
 }
 

@@ -3,13 +3,12 @@
 #include <functional>
 #include <memory>
 
-#include <QDialog>
-
 #include "online/OnlineIP.h"
 #include "platform/services.h"
 #include "platform/site.h"
 
 class TForm1;
+class TForm5;
 class TForm7;
 
 namespace App {
@@ -31,12 +30,12 @@ public:
     void show();
 
     TForm1 &form1() const { return *m_form1; }
-    QDialog &form5() const { return *m_form5; }
+    TForm5 &form5() const { return *m_form5; }
     TForm7 &form7() const { return *m_form7; }
 
 private:
     std::unique_ptr<TForm1> m_form1;
-    QDialog *m_form5;
+    TForm5 *m_form5;
     TForm7 *m_form7;
 };
 

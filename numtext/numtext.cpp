@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace NumText {
@@ -267,19 +266,6 @@ std::int64_t round(long double value)
     if (!(nearest >= -limit && nearest < limit))
         throw FloatError(invalidOperationText);
     return static_cast<std::int64_t>(nearest);
-}
-
-std::int32_t roundSaturated(long double value)
-{
-    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
-    if (std::isnan(value))
-        throw FloatError(invalidOperationText);
-    if (value <= lowest)
-        return lowest;
-    if (value >= highest)
-        return highest;
-    return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
 double store(long double value)

@@ -56,9 +56,6 @@ std::string str(std::int64_t value);
 // Nearest integer, halves to even; beyond the 64-bit range it fails.
 std::int64_t round(long double value);
 
-// The nearest integer within the 32-bit range: halves to even, beyond the range the range's end.
-std::int32_t roundSaturated(long double value);
-
 // Rounds an 80-bit result to the double it is stored in; beyond the double range it fails.
 double store(long double value);
 

@@ -173,14 +173,6 @@ TEST(Round, BeyondSixtyFourBitsFails)
     EXPECT_EQ(errorOf([] { NumText::round(-1e19L); }), NumText::invalidOperationText);
 }
 
-TEST(Round, SaturatedStaysInThirtyTwoBits)
-{
-    EXPECT_EQ(NumText::roundSaturated(-3e9L), INT32_MIN);
-    EXPECT_EQ(NumText::roundSaturated(1e300L), INT32_MAX);
-    EXPECT_EQ(NumText::roundSaturated(2147483647.5L), INT32_MAX);
-    EXPECT_EQ(NumText::roundSaturated(-12.5L), -12);
-}
-
 TEST(Logarithms, FailOnZeroAndNegatives)
 {
     EXPECT_EQ(errorOf([] { NumText::log10(0); }), NumText::divisionByZeroText);
