@@ -2,8 +2,11 @@
 // render_windows <folder>. Each window is shown in a typical state and grabbed; the notice page
 // comes from a server on the loopback address standing for the maker's site.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -12,6 +15,8 @@
 #include "antenna/Unit7.h"
 #include "app/Unit1.h"
 #include "app/program.h"
+#include "link/Unit5.h"
+#include "platform/combobox.h"
 #include "platform/fonts.h"
 #include "tests/support/httpserver.h"
 
@@ -28,6 +33,41 @@ const char *const noticePage = R"(<html><body style="font-family: sans-serif">
 <p style="color: #1f6fb2; font-weight: bold">Recado do curso</p>
 <p>As novas aulas de antenas já estão disponíveis. Escolha a aula e clique em Abrir.</p>
 </body></html>)";
+
+// The link calculator after the user typed the catalogue example and clicked "Calcular".
+void fillLinkExample(QWidget &form)
+{
+    const auto type = [&form](const char *name, const char *text) {
+        auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(name));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    };
+    const auto tick = [&form](const char *name) {
+        form.findChild<QCheckBox *>(QString::fromLatin1(name))->click();
+    };
+    const auto pick = [&form](const char *name, const char *text) {
+        auto *box = form.findChild<Platform::TComboBox *>(QString::fromLatin1(name));
+        box->setCurrentIndex(box->findText(QString::fromUtf8(text)));
+        Q_EMIT box->textActivated(box->currentText());
+    };
+    type("Edit1", "5");
+    type("Edit2", "2,4");
+    tick("CheckBox1");
+    type("Edit3", "100");
+    type("Edit4", "24");
+    pick("ComboBox1", "LMR400");
+    type("Edit7", "10");
+    tick("CheckBox3");
+    type("Edit8", "2");
+    tick("CheckBox6");
+    type("Edit5", "20");
+    type("Edit6", "24");
+    pick("ComboBox2", "RGC213");
+    type("Edit9", "5");
+    tick("CheckBox8");
+    type("Edit10", "3");
+    form.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+}
 
 } // namespace
 
@@ -46,8 +86,13 @@ int main(int argc, char **argv)
         { 200, "text/html; charset=utf-8", noticePage, {}, {}, 0 });
     const Platform::Site site { Platform::makerSite().domain, QUrl(server.address(QString())) };
     bool online = false;
-    App::Program program(Platform::systemServices(), site,
-        [&online] { return online ? QStringLiteral("10.0.0.7") : QString(); });
+    // A message box would wait for a user: messages and errors go to the standard error.
+    Platform::Services services = Platform::systemServices();
+    services.showMessage = [](const QString &text) { qWarning("message: %s", qPrintable(text)); };
+    services.showError = [](const QString &text) { qWarning("error: %s", qPrintable(text)); };
+    services.decimalSeparator = [] { return ','; }; // as on a Brazilian Portuguese system
+    App::Program program(
+        services, site, [&online] { return online ? QStringLiteral("10.0.0.7") : QString(); });
 
     TForm1 &main = program.form1();
     main.OnlineIP1->setEnabled(false);
@@ -57,6 +102,10 @@ int main(int argc, char **argv)
     save(main, folder, "main-window-wireless.png");
     save(program.form7(), folder, "antenna-window.png");
     program.form7().hide();
+    program.form5().show();
+    fillLinkExample(program.form5());
+    save(program.form5(), folder, "link-calculator.png");
+    program.form5().hide();
 
     online = true;
     main.OnlineIP1->check();
