@@ -6,7 +6,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    Platform::registerFontSubstitutions();
+    Platform::setUpFonts();
     App::Program program(Platform::systemServices(), Platform::makerSite());
     program.show();
     return QApplication::exec();

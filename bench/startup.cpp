@@ -15,7 +15,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    Platform::registerFontSubstitutions();
+    Platform::setUpFonts();
     App::Program program(Platform::systemServices(), Platform::makerSite());
     endAfterFirstPaint(&program.form1());
     program.show();

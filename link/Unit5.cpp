@@ -41,9 +41,24 @@ bool isOwnAttenuationModel(const QComboBox *box)
 
 TForm5::TForm5(const Platform::Services &services, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::TForm5>())
     , m_services(services)
 {
+}
+
+TForm5::~TForm5() = default;
+
+// Nobody sees or reaches a control of this window before it is first shown, so the controls are
+// built then, and the program's start does not wait for them.
+void TForm5::setVisible(bool visible)
+{
+    if (visible && !ui)
+        build();
+    QDialog::setVisible(visible);
+}
+
+void TForm5::build()
+{
+    ui = std::make_unique<Ui::TForm5>();
     ui->setupUi(this);
     // A dialog frame with only the minimise and help buttons: "Minimizar" is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -60,8 +75,6 @@ TForm5::TForm5(const Platform::Services &services, QWidget *parent)
     connectHandlers();
     guarded([this] { FormCreate(); });
 }
-
-TForm5::~TForm5() = default;
 
 void TForm5::guarded(const std::function<void()> &handler)
 {

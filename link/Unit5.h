@@ -8,7 +8,8 @@
 // report page and the gauge in the order the budget's steps give, so an error midway leaves what
 // was already written; the sensitivity choices re-rate the last link level. Each handler runs
 // guarded: an error ends it and goes to the error display. The window keeps no state of its own
-// beyond its controls and that last level, and closing it only hides it.
+// beyond its controls and that last level, and closing it only hides it. The controls are built
+// when the window is first shown, with FormCreate right after them.
 
 #include <functional>
 #include <memory>
@@ -34,10 +35,13 @@ public:
     explicit TForm5(const Platform::Services &services, QWidget *parent = nullptr);
     ~TForm5() override;
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void build();
     void connectHandlers();
     void guarded(const std::function<void()> &handler);
 
