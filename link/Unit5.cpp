@@ -42,8 +42,7 @@ bool isOwnAttenuationModel(const QComboBox *box)
 TForm5::TForm5(const Platform::Services &services, QWidget *parent)
     : QDialog(parent)
     , m_services(services)
-{
-}
+{ }
 
 TForm5::~TForm5() = default;
 
