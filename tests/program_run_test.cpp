@@ -27,13 +27,18 @@ QString labelText(const QWidget *window, const char *name)
     return control<QLabel>(window, name)->text();
 }
 
-// Runs `use` once the window is shown modally by the click that follows.
+// Runs `use` once the window is shown modally by the click that follows; `use` ends by closing
+// it, and a window left open is closed here so that the run goes on.
 template <typename Use> void whenShown(QWidget *window, Use use)
 {
     QTimer::singleShot(0, window, [window, use] {
         if (!QTest::qWaitForWindowExposed(window))
             ADD_FAILURE() << "the window did not show";
         use();
+        if (window->isVisible()) {
+            ADD_FAILURE() << "the window stayed open";
+            window->close();
+        }
     });
 }
 
