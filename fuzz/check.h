@@ -26,12 +26,12 @@ inline void require(bool holds, std::string_view what, std::string_view text)
         fail(what, text);
 }
 
-// Whether `message` is the one a text that is no number gives, quoting it exactly. what() is a C
-// string, so a text holding a NUL byte is quoted up to that byte and the message ends there.
-inline bool isConversionMessageOf(const char *message, std::string_view text)
+// Whether `message` is the one a text that is no number gives, quoting it exactly, a NUL byte
+// included.
+inline bool isConversionMessageOf(std::string_view message, std::string_view text)
 {
     const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
-    return std::string_view(message) == std::string_view(expected.c_str());
+    return message == expected;
 }
 
 inline bool isArithmeticMessage(std::string_view message)

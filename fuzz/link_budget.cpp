@@ -80,7 +80,7 @@ Decoded decode(std::string_view data)
 }
 
 // A refused text is one the user typed in a number box, or the empty spark gap text.
-bool quotesATypedText(const char *message, const Link::LinkBudgetInput &input)
+bool quotesATypedText(std::string_view message, const Link::LinkBudgetInput &input)
 {
     std::vector<std::string_view> typed { input.distanceText, input.frequencyText, "" };
     for (const Link::StationInput *s : { &input.stationA, &input.stationB }) {
@@ -111,7 +111,7 @@ void checkRating(double linkLevel, const Link::SensitivityChoice &choice, std::s
         require(rating.marginCell == std::to_string(rating.margin) + " DB",
             "the margin cell shows the margin", data);
     } catch (const NumText::FloatError &error) {
-        require(std::string_view(error.what()) == NumText::invalidOperationText,
+        require(error.message() == NumText::invalidOperationText,
             "a rating fails only as an invalid operation", data);
     }
 }
@@ -145,11 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         compute(decoded, text);
     } catch (const NumText::ConversionError &error) {
-        require(quotesATypedText(error.what(), decoded.input),
+        require(quotesATypedText(error.message(), decoded.input),
             "a refused text is one the user typed", text);
     } catch (const NumText::FloatError &error) {
-        require(
-            Fuzz::isArithmeticMessage(error.what()), "an arithmetic failure is one of three", text);
+        require(Fuzz::isArithmeticMessage(error.message()), "an arithmetic failure is one of three",
+            text);
     }
     return 0;
 }

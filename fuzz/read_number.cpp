@@ -97,12 +97,12 @@ void checkRead(std::string_view text, char separator)
         read = NumText::strToFloat(text, separator);
         require(std::isfinite(*read), "what is read is finite", text);
     } catch (const NumText::ConversionError &error) {
-        require(Fuzz::isConversionMessageOf(error.what(), text),
+        require(Fuzz::isConversionMessageOf(error.message(), text),
             "a refused text is quoted exactly in the message", text);
         require(!plainDecimal(text, separator), "a plain decimal is never refused", text);
         return;
     } catch (const NumText::FloatError &error) {
-        require(std::string_view(error.what()) == NumText::overflowText,
+        require(error.message() == NumText::overflowText,
             "the only arithmetic failure of reading is an overflow", text);
         overflowed = true;
     }

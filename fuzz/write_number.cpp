@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         try {
             NumText::str(value, width, decimals);
         } catch (const NumText::FloatError &error) {
-            require(std::string_view(error.what()) == NumText::invalidOperationText,
+            require(error.message() == NumText::invalidOperationText,
                 "a value that is not finite is an invalid operation", "");
             return 0;
         }

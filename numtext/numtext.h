@@ -6,7 +6,7 @@
 // always written with a point. Formulas are evaluated in 80-bit long double and rounded to double
 // when a figure is stored (store); no infinity or NaN ever comes out: an invalid operation, a
 // division by zero or an overflow throws FloatError, an unreadable text ConversionError, and the
-// what() of each is the message the user sees.
+// message() of each is the text the user sees.
 
 #include <cfloat>
 #include <cstdint>
@@ -21,7 +21,15 @@ namespace NumText {
 class Error : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string &message)
+        : std::runtime_error(message)
+        , m_message(message)
+    { }
+    // The whole message; what() stops at a NUL character that a pasted text may hold.
+    const std::string &message() const { return m_message; }
+
+private:
+    std::string m_message;
 };
 
 class ConversionError final : public Error

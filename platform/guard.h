@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include "numtext/numtext.h"
+#include "platform/text.h"
+
 namespace Platform {
 
 // Runs one event handler. An exception ends the handler; what it already wrote stays, and the
@@ -14,6 +17,8 @@ void runGuarded(const std::function<void(const QString &)> &showError, Handler &
 {
     try {
         handler();
+    } catch (const NumText::Error &error) {
+        showError(fromStd(error.message()));
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
     }

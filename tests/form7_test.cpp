@@ -118,6 +118,17 @@ TEST(PartsWindow, RefusedPriceKeepsTheLastLimitsAndThePrice)
         QStringLiteral("1.5"));
 }
 
+TEST(PartsWindow, ARefusedPriceIsQuotedWholeEvenWithANulCharacter)
+{
+    PartsWindow window;
+    const QString price = QStringLiteral("5") + QChar(0) + QStringLiteral("0");
+    window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(price); // as a paste does
+    window.click("BitBtn1");
+    EXPECT_EQ(window.fake.errors,
+        QStringList { QStringLiteral("'") + price
+            + QStringLiteral("' is not a valid floating point value") });
+}
+
 TEST(PartsWindow, HugePriceOverflows)
 {
     PartsWindow window;
