@@ -13,6 +13,7 @@
 #include "app/Unit1.h"
 #include "platform/combobox.h"
 #include "platform/webbrowser.h"
+#include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
@@ -479,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, MissingFileOnLine,
             "https://www.lumo.example/lumo/wir3.exe", "open aulas\\wir3.pdf" },
         DownloadCase { "simulator", "RadioButton2", nullptr, nullptr,
             "https://www.lumo.example/lumo/edison.exe", "start edison\\EDISON.EXE" }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(MainWindow, APresentDocumentIsOpenedWithoutADownloadAlsoOnLine)
 {

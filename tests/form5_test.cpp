@@ -26,6 +26,7 @@
 
 #include "link/Unit5.h"
 #include "platform/gauge.h"
+#include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/printers.h"
 #include "tests/support/vectors.h"
@@ -592,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FrequencyCheck,
         FrequencyCase {
             "deletingTheLastZero", "0,00", Edit::DeleteLastCharacter, true, Source::Lists },
         FrequencyCase { "clearing", "", Edit::Type, true, Source::Lists }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(Form5, ListsAfterTypedAttenuationsLeaveCalcularAsItIs)
 {
@@ -727,7 +728,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ChangesAfterCalcular,
         ChangeCase { "CheckBox6", clicking("CheckBox6"), true },
         ChangeCase { "CheckBox7", clicking("CheckBox7"), false },
         ChangeCase { "CheckBox8", clicking("CheckBox8"), false }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(Form5, CalcularClearsTheChoiceWithoutRatingAgain)
 {
@@ -895,7 +896,7 @@ INSTANTIATE_TEST_SUITE_P(TabOrder, ReturnKey,
         ReturnCase { "alongTheEdits", true, "Edit3", "Edit4" },
         ReturnCase { "listKeepsItsText", true, "ComboBox1", "Edit7" },
         ReturnCase { "calcularIsNotClicked", true, "Button1", "PageControl1" }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(Form5, TypedListTextIsKeptAsTypedThroughReturnAndFocusLoss)
 {
@@ -1079,7 +1080,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, GaugeDrawing,
     ::testing::Values(ScaleCase { "one", 1.0, 12 }, ScaleCase { "oneAndAQuarter", 1.25, 20 },
         ScaleCase { "oneAndAHalf", 1.5, 7 }, ScaleCase { "two", 2.0, 29 },
         ScaleCase { "emptyAtThree", 3.0, 0 }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(Gauge, KeepsItsProgressWithinItsBounds)
 {

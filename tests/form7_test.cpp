@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "antenna/Unit7.h"
+#include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/printers.h"
 #include "tests/support/vectors.h"
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Prices, PartsLimits,
         PriceCase { "commaDecimals", "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
         PriceCase { "negative", "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) },
         PriceCase { "blanksAround", " 250 ", texts({ "75.30", "12.50", "20.83", "15.63" }) }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
 {

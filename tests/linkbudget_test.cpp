@@ -10,6 +10,7 @@
 
 #include "link/linkbudget.h"
 #include "numtext/numtext.h"
+#include "tests/support/errors.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -17,17 +18,6 @@ namespace {
 using Link::GaugeColour;
 using Link::LinkBudgetInput;
 using Link::StationCells;
-
-// The error text a call raises, or "" when it raises none.
-template <typename Call> std::string errorOf(Call &&call)
-{
-    try {
-        call();
-    } catch (const NumText::Error &error) {
-        return error.what();
-    }
-    return {};
-}
 
 std::array<std::string, 8> column(const StationCells &c)
 {
@@ -169,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Issue, WorkedExamples,
         ExampleCase { "powerAHalfMilliwatt", withPowerAHalfMilliwatt, ',',
             replacePower(catalogueA, "-3.01"), catalogueB, "-114.02 DBm", "-77.10 DB",
             { { { 5, red, 5 }, { 10, yellow, 10 }, { 14, yellow, 14 }, { 17, yellow, 17 } } } }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(LinkLevel, IsTheWeakerOfTheTwoDirections)
 {
@@ -221,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Units, Power,
         PowerCase { "negativeDbmIsNotShifted", "-5", false, true, "-5.00" },
         PowerCase { "dbmWinsOverMilliwatts", "20", true, true, "20.00" },
         PowerCase { "noUnitReadsNothing", "não é número", false, false, "0.00" }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 struct AttenuationCase
 {
@@ -268,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CableSource,
         AttenuationCase { "ten", "10", "LMR400", "", false },
         AttenuationCase { "one", "1", "LMR400", "", false },
         AttenuationCase { "justAboveOne", "1,01", "CF 7/8", "6,8", true }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 struct SparkGapCase
 {
@@ -305,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SparkGap,
         SparkGapCase { "nao", false, true, ',', "-0 DB", 0.0 },
         SparkGapCase { "bothTickedNaoWins", true, true, ',', "-0 DB", 0.0 },
         SparkGapCase { "simOnAPointSystem", true, false, '.', "-1,25 DB", 1.25 }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(CableLoss, MinusIsPutBeforeTheFormattedLoss)
 {
@@ -420,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, Failures,
                 in.stationB.antennaGainText = "1,7E308";
             },
             ',', Stage::Path, "Floating point overflow" }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 struct MarginCase
 {
@@ -464,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginBands,
         MarginCase { "halfUp", -68.5, 82, { 14, yellow, 14 } },
         MarginCase { "keptAtThe32BitEnd", 3e12, 82, { 2147483647, purple, 29 } },
         MarginCase { "keptAtThe32BitStart", -3e12, 82, { -2147483647 - 1, red, 0 } }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(MarginRounding, FailsBeyondThe64BitRange)
 {

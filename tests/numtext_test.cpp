@@ -7,22 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "numtext/numtext.h"
+#include "tests/support/errors.h"
 #include "tests/support/vectors.h"
 
 namespace {
 
 using NumText::FloatError;
-
-// The error text a call raises, or "" when it raises none.
-template <typename Call> std::string errorOf(Call &&call)
-{
-    try {
-        call();
-    } catch (const NumText::Error &error) {
-        return error.what();
-    }
-    return {};
-}
 
 struct ReadCase
 {
@@ -60,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(NumberTexts, ReadAccepted,
             "largestDouble", "1,7976931348623157E308", ',', std::numeric_limits<double>::max() },
         ReadCase { "pointSystem", "2.4", '.', 2.4 },
         ReadCase { "manyDigits", "99999999999999999999", ',', 1e20 }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 struct RefusedCase
 {
@@ -103,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(NumberTexts, ReadRefused,
         RefusedCase { "overflow", "1E400", ',', NumText::overflowText },
         RefusedCase { "overflowAt500", "1E500", ',', NumText::overflowText },
         RefusedCase { "justAboveDouble", "1,8E308", ',', NumText::overflowText }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 struct WriteCase
 {
@@ -146,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(NumberTexts, Write,
         WriteCase { "noDecimals", 2.5, 1, 0, "3" },
         WriteCase { "large", 1e20, 3, 2, "100000000000000000000.00" },
         WriteCase { "tiny", 5e-324, 3, 2, "0.00" }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(Round, HalvesGoToEven)
 {
