@@ -145,7 +145,7 @@ public:
         : m_settings(settings)
         , m_actions(std::move(actions))
         , m_generator(generator)
-        , m_bench(settings.separator)
+        , m_bench(settings.separator, settings.seed)
         , m_checker(m_bench, settings.separator)
         , m_driver(m_bench,
               [this](const Session::NativeEvent &event, const std::function<void()> &send) {

@@ -71,11 +71,12 @@ QString describe(const Action &action);
 // A fresh set of the program's windows with a recording fake desktop. The maker's site is one
 // the browser refuses (plain http outside the loopback host), so every navigation fails at once
 // with the browser's own text and no request ever leaves the process. The connectivity monitor
-// does not tick by itself: the machine's address changes only by a session's action.
+// does not tick by itself: the machine's address changes only by a session's action. Which
+// documents and whether the simulator are present follows from the seed.
 class Bench
 {
 public:
-    explicit Bench(char separator);
+    Bench(char separator, quint32 seed);
     ~Bench();
     Bench(const Bench &) = delete;
     Bench &operator=(const Bench &) = delete;

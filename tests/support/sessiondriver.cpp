@@ -111,9 +111,17 @@ QString describe(const Action &action)
     return {};
 }
 
-Bench::Bench(char separator)
+Bench::Bench(char separator, quint32 seed)
 {
     fake.separator = separator;
+    const QStringList files { QStringLiteral("aulas\\aula1.pdf"),
+        QStringLiteral("aulas\\aula4.pdf"), QStringLiteral("aulas\\hdd2.pdf"),
+        QStringLiteral("aulas\\hdd5.pdf"), QStringLiteral("aulas\\wir1.pdf"),
+        QStringLiteral("aulas\\wir3.pdf"), QStringLiteral("edison\\edison.exe") };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (seed >> i & 1U)
+            fake.existingFiles << files[i];
+    }
     const Platform::Site refusedSite { QStringLiteral("www.lumo.example"),
         QUrl(QStringLiteral("http://www.lumo.example")) };
     m_program = std::make_unique<App::Program>(fake.services(), refusedSite, [this] {
@@ -201,7 +209,9 @@ QWidget *Driver::keyReceiver(QWidget *window) const
 {
     if (QWidget *popup = visiblePopup())
         return popup->focusWidget() ? popup->focusWidget() : popup;
-    return window->focusWidget();
+    // With no control focused, the window itself takes the keys (Return presses its default
+    // button).
+    return window->focusWidget() ? window->focusWidget() : window;
 }
 
 QString Driver::click(int index, QWidget *window, QWidget *target, QPoint local)
