@@ -6,6 +6,8 @@
 // One seed again, or longer sessions (the options are read from the command line only):
 //   session_test --gtest_filter=RandomSession.FromTheCommandLine --seed=N [--separator=point]
 //                [--actions=M] [--seed-count=K] [--shrink-budget=R] [--print-actions]
+// --actions (3000 by default) also lengthens the fixed seeds; --print-actions lists every action
+// with what it met; --shrink-budget bounds the replays spent on shrinking (300 by default).
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +98,7 @@ struct Outcome
     int partsVisits = 0;
 };
 
-// What the process prints if it is about to die in the middle of a session.
+// What the process prints if std::terminate ends it in the middle of a session.
 struct CrashReport
 {
     const Settings *settings = nullptr;
@@ -135,7 +137,7 @@ void sessionMessages(QtMsgType type, const QMessageLogContext &context, const QS
 }
 
 // One session on a fresh set of windows: the given actions, then, with a generator, new ones
-// until the list is `length` long. A modal window (the two calculators are shown with exec())
+// until the list holds settings.actions. A modal window (the two calculators are shown with exec())
 // runs its own event loop: the session goes on inside it, started by a zero timer when the window
 // is shown, and returns to the outer loop once the window is closed.
 class SessionRun final : public QObject

@@ -222,7 +222,7 @@ private:
     void checkMainWindow();
     void checkInputs(const Snapshot &before, const Snapshot &after);
     void checkPartsWindow(const Snapshot &before, const Snapshot &after);
-    bool aimedAt(const char *const *names, std::size_t count) const;
+    bool aimedAt(const QStringList &names) const;
     bool aimedInside(const QWidget *window) const;
     void checkUntouchedWindows();
 

@@ -148,6 +148,14 @@ namespace {
         return state;
     }
 
+    template <std::size_t N> QStringList listOf(const char *const (&names)[N])
+    {
+        QStringList list;
+        for (const char *name : names)
+            list << QString::fromLatin1(name);
+        return list;
+    }
+
     QString quotedList(const QStringList &texts)
     {
         return QStringLiteral("'") + texts.join(QStringLiteral("' '")) + QStringLiteral("'");
@@ -328,17 +336,15 @@ void Checker::checkPairs()
 
 // Whether the event went to an input whose change disables the choices (the widget under the
 // click or with the focus, or one inside it such as a combo box's text or list).
-bool Checker::aimedAt(const char *const *names, std::size_t count) const
+bool Checker::aimedAt(const QStringList &names) const
 {
     const QWidget *f5 = &m_bench.form5();
     if (!m_event.aim || m_event.aim->window() == &m_bench.form1()
         || m_event.aim->window() == &m_bench.form7())
         return false;
     for (const QObject *o = m_event.aim; o && o != f5; o = o->parent()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (o->objectName() == QLatin1String(names[i]))
-                return true;
-        }
+        if (names.contains(o->objectName()))
+            return true;
     }
     return false;
 }
@@ -373,17 +379,31 @@ void Checker::checkUntouchedWindows()
     compare(m_partsWindowBefore, &m_bench.form7());
 }
 
-// Only the user changes an input: an event aimed at none of them leaves them all as they were
-// (closing and showing the window again, "Calcular", a rating, the other windows).
+// Only the user changes an input, and only the one the event went to, but for the two changes
+// one input makes to others: the frequency sets the cable model texts, and a tick unticks the
+// other box of its pair.
 void Checker::checkInputs(const Snapshot &before, const Snapshot &after)
 {
-    if (aimedAt(linkInputs, std::size(linkInputs)) || aimedAt(powerUnits, std::size(powerUnits)))
-        return;
-    if (after.inputs != before.inputs || after.powerUnits != before.powerUnits)
-        fail(QStringLiteral("inputs"),
-            QStringLiteral("an event aimed at no input changed the inputs from %1 to %2")
-                .arg(quotedList(before.inputs + before.powerUnits),
-                    quotedList(after.inputs + after.powerUnits)));
+    const QStringList names = listOf(linkInputs) + listOf(powerUnits);
+    const QStringList was = before.inputs + before.powerUnits;
+    const QStringList is = after.inputs + after.powerUnits;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (was[i] == is[i])
+            continue;
+        const QString &name = names[i];
+        QStringList sources { name };
+        if (name.startsWith(QLatin1String("ComboBox")))
+            sources << QStringLiteral("Edit2");
+        if (name.startsWith(QLatin1String("CheckBox"))) {
+            const int n = QStringView(name).mid(8).toInt();
+            sources << QStringLiteral("CheckBox%1").arg(n % 2 ? n + 1 : n - 1);
+        }
+        if (!aimedAt(sources))
+            fail(QStringLiteral("inputs"),
+                QStringLiteral("%1 went from '%2' to '%3' under an event aimed at %4")
+                    .arg(name, was[i], is[i],
+                        m_event.aim ? m_event.aim->objectName() : QStringLiteral("nothing")));
+    }
 }
 
 void Checker::checkChoices(const Snapshot &before, const Snapshot &after, bool computed)
@@ -418,8 +438,7 @@ void Checker::checkChoices(const Snapshot &before, const Snapshot &after, bool c
             QStringLiteral("an input changed since the last complete computation, yet the choices "
                            "are enabled %1")
                 .arg(states(after.choicesEnabled)));
-    if (!aimedAt(linkInputs, std::size(linkInputs))
-        && after.choicesEnabled != before.choicesEnabled)
+    if (!aimedAt(listOf(linkInputs)) && after.choicesEnabled != before.choicesEnabled)
         fail(QStringLiteral("choices"),
             QStringLiteral("an event that changed no input took the choices from enabled %1 to %2")
                 .arg(states(before.choicesEnabled), states(after.choicesEnabled)));
