@@ -16,19 +16,15 @@
 #include <optional>
 #include <vector>
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "antenna/Unit7.h"
-#include "app/Unit1.h"
 #include "link/Unit5.h"
 #include "tests/support/session.h"
 

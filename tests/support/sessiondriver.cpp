@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QRadioButton>
