@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
+#include "app/program.h"
+#include "link/Unit5.h"
 #include "platform/combobox.h"
 #include "platform/webbrowser.h"
 #include "tests/support/errors.h"
@@ -266,6 +268,63 @@ TEST_F(MainWindow, ChoosingTheCheckedCategoryAgainChangesNothing)
     pickItem(box("ComboBox1"), QStringLiteral("Aula 6"));
     choose("RadioButton2");
     EXPECT_EQ(heading(), QStringLiteral("Magnetismo"));
+}
+
+// The program as main builds it: the two calculators are windows under the main window.
+class WholeProgram : public ::testing::Test
+{
+protected:
+    WholeProgram() { program.show(); }
+    template <typename Control = QWidget> Control *inMain(const char *name) const
+    {
+        return control<Control>(&program.form1(), name);
+    }
+
+    FakeServices fake;
+    App::Program program { fake.services(), Platform::makerSite(), [] { return QString(); } };
+};
+
+// The rating choices of the link calculator are radio buttons too, but no category: with one of
+// them chosen, choosing the chosen category again keeps it, and a switch leaves the rating chosen.
+TEST_F(WholeProgram, ARatingChosenInTheLinkCalculatorLeavesTheCategoriesAlone)
+{
+    click(inMain("RadioButton3"));
+    TForm5 &link = program.form5();
+    link.show(); // as "Calculo Enlace" shows it, without the wait of a modal showing
+    const auto type = [&link](const char *name, const char *text) {
+        QWidget *box = control(&link, name);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(text));
+    };
+    const auto press = [&link](const char *name) { click(control(&link, name)); };
+    type("Edit1", "5");
+    type("Edit2", "2,4");
+    press("CheckBox2");
+    type("Edit3", "20");
+    type("Edit4", "24");
+    pickItem(control<QComboBox>(&link, "ComboBox1"), QStringLiteral("LMR400"));
+    type("Edit7", "10");
+    press("CheckBox4");
+    type("Edit8", "2");
+    press("CheckBox6");
+    type("Edit5", "20");
+    type("Edit6", "24");
+    pickItem(control<QComboBox>(&link, "ComboBox2"), QStringLiteral("RGC213"));
+    type("Edit9", "5");
+    press("CheckBox8");
+    type("Edit10", "3");
+    press("Button1");
+    press("RadioButton2");
+    ASSERT_TRUE(fake.errors.isEmpty());
+    ASSERT_TRUE(control<QRadioButton>(&link, "RadioButton2")->isChecked());
+    press("Button2");
+
+    click(inMain("RadioButton3"));
+    EXPECT_TRUE(inMain<QRadioButton>("RadioButton3")->isChecked());
+    click(inMain("RadioButton1"));
+    EXPECT_TRUE(inMain<QRadioButton>("RadioButton1")->isChecked());
+    EXPECT_FALSE(inMain<QRadioButton>("RadioButton3")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(&link, "RadioButton2")->isChecked());
 }
 
 TEST_F(MainWindow, ComboTextsSurviveACategorySwitch)
