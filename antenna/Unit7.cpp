@@ -11,9 +11,23 @@
 
 TForm7::TForm7(const Platform::Services &services, QWidget *parent)
     : QDialog(parent)
-    , ui(new Ui::TForm7)
     , m_services(services)
+{ }
+
+TForm7::~TForm7() = default;
+
+// Nobody sees or reaches a control of this window before it is first shown, so the controls are
+// built then, and the program's start does not wait for them.
+void TForm7::setVisible(bool visible)
 {
+    if (visible && !ui)
+        build();
+    QDialog::setVisible(visible);
+}
+
+void TForm7::build()
+{
+    ui = std::make_unique<Ui::TForm7>();
     ui->setupUi(this);
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Shown);
     ui->Label1->setBuddy(ui->Edit1);
@@ -22,11 +36,6 @@ TForm7::TForm7(const Platform::Services &services, QWidget *parent)
         ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(
         ui->BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
-}
-
-TForm7::~TForm7()
-{
-    delete ui;
 }
 
 template <typename Handler> void TForm7::guarded(Handler &&handler)

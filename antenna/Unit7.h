@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDialog>
 
 #include "platform/services.h"
@@ -10,7 +12,8 @@ class TForm7;
 
 // The antenna parts window: the user types the sale price of an 8 dBi omni antenna and
 // "Calcular" shows what each of its four groups of parts may cost. Closing only hides it, so the
-// price and the limits are there when it is shown again.
+// price and the limits are there when it is shown again. Its controls are built when it is first
+// shown.
 class TForm7 final : public QDialog
 {
     Q_OBJECT
@@ -20,12 +23,15 @@ public:
     explicit TForm7(const Platform::Services &services, QWidget *parent = nullptr);
     ~TForm7() override;
 
+    void setVisible(bool visible) override;
+
     void BitBtn1Click();
     void BitBtn2Click();
 
 private:
+    void build();
     template <typename Handler> void guarded(Handler &&handler);
 
-    Ui::TForm7 *ui;
+    std::unique_ptr<Ui::TForm7> ui;
     Platform::Services m_services;
 };

@@ -9,12 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QMetaObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -24,6 +21,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "platform/http.h"
 
 namespace Platform {
 
@@ -43,17 +42,21 @@ namespace {
         return QStringLiteral("Não foi possível carregar a página.");
     }
 
+    // localhost, 127.0.0.0/8 written as four numbers, or ::1.
     bool isLoopbackHost(const QString &host)
     {
-        if (host == QStringLiteral("localhost"))
+        if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+            || host == QStringLiteral("::1"))
             return true;
-        QHostAddress address;
-        return address.setAddress(host) && address.isLoopback();
-    }
-
-    int statusOf(const QNetworkReply *reply)
-    {
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QStringList parts = host.split(QLatin1Char('.'));
+        if (parts.size() != 4 || parts.front() != QStringLiteral("127"))
+            return false;
+        return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
+            bool number = false;
+            const int value = part.toInt(&number, 10);
+            return number && !part.isEmpty() && part.size() <= 3 && value >= 0 && value <= 255
+                && std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); });
+        });
     }
 
     bool isRedirect(int status)
@@ -61,35 +64,30 @@ namespace {
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     }
 
-    bool isHtml(const QNetworkReply *reply)
+    bool isHtml(const HttpReply &reply)
     {
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        const QString type = reply.contentType();
         return type.section(QLatin1Char(';'), 0, 0)
                    .trimmed()
                    .compare(QStringLiteral("text/html"), Qt::CaseInsensitive)
             == 0;
     }
 
-    QString reasonFor(const QNetworkReply *reply)
+    QString reasonFor(const HttpReply &reply)
     {
-        const int status = statusOf(reply);
+        const int status = reply.status();
         if (status >= 400)
             return QStringLiteral("O servidor respondeu %1.").arg(status);
-        switch (reply->error()) {
-        case QNetworkReply::SslHandshakeFailedError:
+        switch (reply.failure()) {
+        case HttpFailure::Secure:
             return QStringLiteral("A conexão segura falhou.");
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyNotFoundError:
+        case HttpFailure::Connection:
             return QStringLiteral("Sem conexão com o servidor.");
-        default:
-            return {};
+        case HttpFailure::None:
+        case HttpFailure::Other:
+            break;
         }
+        return {};
     }
 
     QString decodeHtml(const QByteArray &body, const QString &contentType)
@@ -226,36 +224,33 @@ void TWebBrowser::Navigate(const QString &address)
     request(url);
 }
 
-QNetworkAccessManager *TWebBrowser::manager()
+// The network is reached through the HTTP module, loaded the first time it is needed.
+Platform::HttpClient &TWebBrowser::client()
 {
-    if (!m_manager)
-        m_manager = new QNetworkAccessManager(this);
-    return m_manager;
+    if (!m_client)
+        m_client = Platform::loadHttpClient(this);
+    return *m_client;
 }
 
+// Redirects are followed here, so each target is checked like an address given to Navigate.
 void TWebBrowser::request(const QUrl &url)
 {
-    QNetworkRequest request(url);
-    // Redirects are followed here, so each target is checked like an address given to Navigate.
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_reply = manager()->get(request);
-    m_reply->setReadBufferSize(Platform::readBufferBytes);
+    m_reply = client().get({ url, Platform::readBufferBytes, {} });
     m_mode = Mode::Waiting;
     m_body.clear();
     m_written = 0;
-    connect(m_reply, &QNetworkReply::readyRead, this, &TWebBrowser::replyReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &TWebBrowser::replyFinished);
+    m_reply->readyRead = [this] { replyReadyRead(); };
+    m_reply->finished = [this] { replyFinished(); };
     m_stallTimer->start();
 }
 
 // Decides, once the answer's head is in, what its body is for.
 void TWebBrowser::classify()
 {
-    const int status = Platform::statusOf(m_reply);
+    const int status = m_reply->status();
     if (status < 200 || status >= 300) {
         m_mode = Mode::Ignoring; // a redirect or a failure: replyFinished deals with it
-    } else if (Platform::isHtml(m_reply)) {
+    } else if (Platform::isHtml(*m_reply)) {
         m_mode = Mode::Page;
     } else {
         // Asked from the event loop, not from inside the reply's signal: the dialog runs its own.
@@ -293,7 +288,7 @@ void TWebBrowser::replyReadyRead()
 
 void TWebBrowser::showProgress()
 {
-    const qint64 total = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    const qint64 total = m_reply->contentLength();
     if (total > 0) {
         m_progress->setRange(0, 1000);
         m_progress->setValue(static_cast<int>(std::min(m_written, total) * 1000 / total));
@@ -309,14 +304,13 @@ void TWebBrowser::replyFinished()
     if (m_mode == Mode::Choosing)
         return; // askWhereToSave goes on once the user has chosen
     m_stallTimer->stop();
-    const int status = Platform::statusOf(m_reply);
-    if (Platform::isRedirect(status)
-        && m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+    const int status = m_reply->status();
+    if (Platform::isRedirect(status) && m_reply->redirectTarget().isValid()) {
         followRedirect();
         return;
     }
-    if (m_reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
-        const QString reason = Platform::reasonFor(m_reply);
+    if (m_reply->failure() != Platform::HttpFailure::None || status < 200 || status >= 300) {
+        const QString reason = Platform::reasonFor(*m_reply);
         if (m_mode == Mode::Downloading)
             failDownload(reason);
         else
@@ -343,8 +337,7 @@ void TWebBrowser::stalled()
 
 void TWebBrowser::followRedirect()
 {
-    const QUrl target = m_reply->url().resolved(
-        m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    const QUrl target = m_reply->url().resolved(m_reply->redirectTarget());
     stop();
     if (++m_redirects > Platform::maxRedirects) {
         fail(QStringLiteral("Redirecionamentos demais."));
@@ -359,8 +352,7 @@ void TWebBrowser::followRedirect()
 
 void TWebBrowser::showPage()
 {
-    const QString html = Platform::decodeHtml(
-        m_body, m_reply->header(QNetworkRequest::ContentTypeHeader).toString());
+    const QString html = Platform::decodeHtml(m_body, m_reply->contentType());
     m_pageUrl = m_reply->url();
     stop();
     m_imagesAsked.clear();
@@ -473,12 +465,7 @@ void TWebBrowser::stop()
 {
     ++m_generation;
     m_stallTimer->stop();
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
+    m_reply.reset(); // aborts it
     if (m_file) {
         m_file->cancelWriting();
         m_file.reset();
@@ -489,13 +476,7 @@ void TWebBrowser::stop()
 
 void TWebBrowser::stopImages()
 {
-    const auto replies = m_imageReplies.keys();
-    m_imageReplies.clear();
-    for (QNetworkReply *reply : replies) {
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_imageReplies.clear(); // aborts them
 }
 
 QString TWebBrowser::downloadName() const
@@ -544,26 +525,28 @@ void TWebBrowser::fetchImage(const QUrl &url)
         || m_imagesAsked.size() >= Platform::maxImagesPerPage)
         return;
     m_imagesAsked.insert(url);
-    QNetworkRequest request(url);
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(m_stallTimer->interval());
-    QNetworkReply *reply = manager()->get(request);
-    m_imageReplies.insert(reply, url);
-    connect(
-        reply, &QNetworkReply::finished, this, [this, reply, url] { imageFinished(reply, url); });
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+    if (!m_client)
+        return; // images belong to a page, which came through the client
+    std::unique_ptr<Platform::HttpReply> reply =
+        m_client->get({ url, 0, std::chrono::milliseconds(m_stallTimer->interval()) });
+    Platform::HttpReply *asked = reply.get();
+    asked->finished = [this, asked, url] { imageFinished(asked, url); };
+    asked->progress = [this, asked](qint64 received) {
         if (received > Platform::maxImageBytes)
-            reply->abort();
-    });
+            m_imageReplies.erase(asked); // aborts it
+    };
+    m_imageReplies.emplace(asked, std::move(reply));
 }
 
-void TWebBrowser::imageFinished(QNetworkReply *reply, const QUrl &url)
+void TWebBrowser::imageFinished(Platform::HttpReply *asked, const QUrl &url)
 {
-    m_imageReplies.remove(reply);
-    reply->deleteLater();
-    const int status = Platform::statusOf(reply);
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+    const auto found = m_imageReplies.find(asked);
+    if (found == m_imageReplies.end())
+        return;
+    const std::unique_ptr<Platform::HttpReply> reply = std::move(found->second);
+    m_imageReplies.erase(found);
+    const int status = reply->status();
+    if (reply->failure() != Platform::HttpFailure::None || status < 200 || status >= 300)
         return;
     QImage image;
     if (!image.loadFromData(reply->readAll()))

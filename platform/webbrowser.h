@@ -3,21 +3,18 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QByteArray>
 #include <QCache>
-#include <QHash>
 #include <QImage>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QProgressBar;
 class QPushButton;
 class QSaveFile;
@@ -31,16 +28,19 @@ namespace Platform {
 bool isAllowedAddress(const QUrl &url);
 
 class PageView;
+class HttpClient;
+class HttpReply;
 
 } // namespace Platform
 
 // The light embedded browser of the main window's notice panel. Navigate checks the address and
-// returns at once; the answer arrives in the background through one QNetworkAccessManager, made on
-// the first Navigate. An HTML answer is shown as a page (no scripts; its images are fetched
-// through the same manager and kept in a small cache; a clicked link goes to the system's
-// browser). Any other answer is a download: the user picks where to save it, the body streams to
-// a temporary file beside that name and takes the name only when complete, with a progress bar and
-// "Cancelar" in the panel. Failures are shown as a short message in the panel, never as a box.
+// returns at once; the answer arrives in the background through one HTTP client (platform/http.h),
+// whose module is loaded on the first Navigate. An HTML answer is shown as a page (no scripts; its
+// images are fetched through the same client and kept in a small cache; a clicked link goes to the
+// system's browser). Any other answer is a download: the user picks where to save it, the body
+// streams to a temporary file beside that name and takes the name only when complete, with a
+// progress bar and "Cancelar" in the panel. Failures are shown as a short message in the panel,
+// never as a box.
 class TWebBrowser final : public QWidget
 {
     Q_OBJECT
@@ -69,7 +69,7 @@ private:
     friend class Platform::PageView;
     enum class Mode { Idle, Waiting, Ignoring, Page, Choosing, Downloading };
 
-    QNetworkAccessManager *manager();
+    Platform::HttpClient &client();
     void request(const QUrl &url);
     void classify();
     void replyReadyRead();
@@ -85,7 +85,7 @@ private:
     void linkClicked(const QUrl &link);
     QVariant pageResource(int type, const QUrl &name);
     void fetchImage(const QUrl &url);
-    void imageFinished(QNetworkReply *reply, const QUrl &url);
+    void imageFinished(Platform::HttpReply *asked, const QUrl &url);
     void stop();
     void stopImages();
     void fail(const QString &reason);
@@ -97,8 +97,8 @@ private:
     ChooseSaveFile m_chooseSaveFile;
     QString m_location;
     QUrl m_pageUrl; // the page shown, against which its links and images resolve
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<Platform::HttpClient> m_client;
+    std::unique_ptr<Platform::HttpReply> m_reply;
     Mode m_mode = Mode::Idle;
     std::uint64_t m_generation = 0; // counts the loads; a late step of an abandoned one is dropped
     int m_redirects = 0;
@@ -106,7 +106,7 @@ private:
     QByteArray m_body;
     std::unique_ptr<QSaveFile> m_file;
     QString m_fileName;
-    QHash<QNetworkReply *, QUrl> m_imageReplies;
+    std::map<Platform::HttpReply *, std::unique_ptr<Platform::HttpReply>> m_imageReplies;
     QSet<QUrl> m_imagesAsked; // on the page shown, each image is fetched once
     QCache<QUrl, QImage> m_images;
     QTimer *m_stallTimer;

@@ -128,10 +128,13 @@ Bench::Bench(char separator, quint32 seed)
         return m_address;
     });
     m_program->form1().OnlineIP1->setEnabled(false);
-    // The link calculator builds its controls at its first showing; the checker watches them from
+    // The calculators build their controls at their first showing; the checker watches them from
     // the start, so they are built before the session begins (showing and closing runs no handler).
-    m_program->form5().show();
-    m_program->form5().hide();
+    for (QDialog *calculator : { static_cast<QDialog *>(&m_program->form5()),
+             static_cast<QDialog *>(&m_program->form7()) }) {
+        calculator->show();
+        calculator->hide();
+    }
     m_program->show();
 }
 

@@ -1,0 +1,71 @@
+#include <QApplication>
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "antenna/Unit7.h"
+#include "app/Unit1.h"
+#include "app/program.h"
+#include "link/Unit5.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/windowdriver.h"
+
+// What the program leaves for later so that its main window paints sooner. This test program
+// links nothing of the toolkit's network library itself.
+namespace {
+
+bool networkLibraryLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("libQt6Network");
+}
+
+class Start : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+            GTEST_SKIP() << "needs /proc/self/maps";
+        program.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.form1()));
+    }
+
+    FakeServices fake;
+    bool online = false;
+    // A closed port on the loopback address: every load is refused at once.
+    Platform::Site site { QStringLiteral("www.lumo.example"),
+        QUrl(QStringLiteral("http://127.0.0.1:9")) };
+    App::Program program { fake.services(), site,
+        [this] { return online ? QStringLiteral("10.0.0.7") : QString(); } };
+};
+
+TEST_F(Start, TheNetworkLibraryIsLoadedOnlyWhenTheBrowserFirstLoads)
+{
+    EXPECT_FALSE(networkLibraryLoaded());
+    online = true;
+    program.form1().OnlineIP1->check();
+    QTRY_VERIFY(program.form1().OnlineIP1->Online());
+    EXPECT_TRUE(networkLibraryLoaded());
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
+}
+
+TEST_F(Start, TheCalculatorsBuildTheirControlsWhenFirstShown)
+{
+    const std::pair<QDialog *, QString> calculators[] = {
+        { &program.form5(), QStringLiteral("   Calculo de sensibilidade dos rádios de um enlace") },
+        { &program.form7(), QStringLiteral("   Fabricação Omni 8 DBi") },
+    };
+    for (const auto &[window, title] : calculators) {
+        EXPECT_TRUE(window->findChildren<QWidget *>().isEmpty()) << title.toStdString();
+        window->show();
+        EXPECT_NE(window->findChild<QWidget *>(QStringLiteral("Edit1")), nullptr);
+        EXPECT_EQ(window->windowTitle(), title);
+        window->hide();
+    }
+}
+
+} // namespace
