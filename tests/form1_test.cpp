@@ -18,6 +18,7 @@
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/httpserver.h"
+#include "tests/support/messages.h"
 #include "tests/support/printers.h"
 #include "tests/support/windowdriver.h"
 
@@ -35,14 +36,8 @@ public:
     int shown = 0;
 };
 
-const QString documentMessage =
-    QStringLiteral("Voce precisa estar conectado com a internet para baixar esta aula\r"
-                   "após se conectar selecione novamente a aula desejada\r"
-                   "O download iniciara automaticamente.");
-const QString simulatorMessage =
-    QStringLiteral("Voce precisa estar conectado com a internet para baixar este simulador\r"
-                   "após se conectar selecione novamente o simulador\r"
-                   "O download iniciara automaticamente.");
+const QString &documentMessage = Expected::documentOffline;
+const QString &simulatorMessage = Expected::simulatorOffline;
 
 class MainWindow : public ::testing::Test
 {

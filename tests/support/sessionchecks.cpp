@@ -18,6 +18,7 @@
 #include "app/Unit1.h"
 #include "link/Unit5.h"
 #include "platform/gauge.h"
+#include "tests/support/messages.h"
 #include "tests/support/session.h"
 
 namespace Session {
@@ -51,14 +52,8 @@ namespace {
     };
 
     const QString frequencyMessage = QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.");
-    const QString documentMessage =
-        QStringLiteral("Voce precisa estar conectado com a internet para baixar esta aula\r"
-                       "após se conectar selecione novamente a aula desejada\r"
-                       "O download iniciara automaticamente.");
-    const QString simulatorMessage =
-        QStringLiteral("Voce precisa estar conectado com a internet para baixar este simulador\r"
-                       "após se conectar selecione novamente o simulador\r"
-                       "O download iniciara automaticamente.");
+    const QString &documentMessage = Expected::documentOffline;
+    const QString &simulatorMessage = Expected::simulatorOffline;
     const QStringList floatErrors { QStringLiteral("Invalid floating point operation"),
         QStringLiteral("Floating point division by zero"),
         QStringLiteral("Floating point overflow") };
