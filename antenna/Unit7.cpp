@@ -30,6 +30,8 @@ void TForm7::build()
     ui = std::make_unique<Ui::TForm7>();
     ui->setupUi(this);
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Shown);
+    // In the middle of the screen the first time; afterwards where the user left it.
+    Platform::centreOnScreen(this);
     ui->Label1->setBuddy(ui->Edit1);
 
     connect(

@@ -15,6 +15,7 @@
 #include "platform/combobox.h"
 #include "platform/guard.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 #include "ui_Unit5.h"
 
@@ -47,11 +48,14 @@ TForm5::TForm5(const Platform::Services &services, QWidget *parent)
 TForm5::~TForm5() = default;
 
 // Nobody sees or reaches a control of this window before it is first shown, so the controls are
-// built then, and the program's start does not wait for them.
+// built then, and the program's start does not wait for them. Each showing puts the window in the
+// middle of the screen, wherever the main window or the user has moved it since.
 void TForm5::setVisible(bool visible)
 {
     if (visible && !ui)
         build();
+    if (visible && !isVisible())
+        Platform::centreOnScreen(this);
     QDialog::setVisible(visible);
 }
 

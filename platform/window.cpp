@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,7 +22,18 @@ void centreOnScreen(QWidget *window)
     if (!screen)
         return;
     QRect frame = window->frameGeometry();
+    // Until a window is first shown, its frame is unknown; the frame of the visible window that
+    // owns it is the nearest guess.
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!window->windowHandle() && owner && owner->isVisible()) {
+        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerClient = owner->geometry();
+        frame = window->geometry().marginsAdded(QMargins(ownerClient.left() - ownerFrame.left(),
+            ownerClient.top() - ownerFrame.top(), ownerFrame.right() - ownerClient.right(),
+            ownerFrame.bottom() - ownerClient.bottom()));
+    }
     frame.moveCenter(screen->availableGeometry().center());
+    // A window's position is that of its frame.
     window->move(frame.topLeft());
 }
 

@@ -1,10 +1,11 @@
 // How lumo's windows look on the desktop: every caption shown whole in the fonts the program asks
-// for.
+// for, and each calculator window where the user expects to find it.
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,6 +42,18 @@ protected:
         return &window;
     }
 
+    // Whether the middle of the window's frame is the middle of its screen's free area, give or
+    // take the pixel an odd size leaves.
+    static ::testing::AssertionResult centredOnItsScreen(const QWidget &window)
+    {
+        const QPoint off =
+            window.frameGeometry().center() - window.screen()->availableGeometry().center();
+        if (off.manhattanLength() <= 1)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "its middle is off by " << off.x() << ", " << off.y() << " pixels";
+    }
+
     FakeServices fake;
     Platform::Site site { QStringLiteral("www.lumo.example"),
         QUrl(QStringLiteral("http://127.0.0.1:9")) };
@@ -74,6 +87,30 @@ TEST_F(Appearance, EveryCaptionIsShownWhole)
     click(control(form7, "BitBtn1"));
     EXPECT_THAT(clippedCaptions(form7), IsEmpty());
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
+}
+
+TEST_F(Appearance, TheLinkCalculatorComesUpInTheMiddleOfTheScreenEachTime)
+{
+    program.form1().move(0, 0);
+    TForm5 *form5 = showCalculator(program.form5());
+    EXPECT_TRUE(centredOnItsScreen(*form5));
+
+    form5->move(3, 4);
+    form5->hide();
+    showCalculator(*form5);
+    EXPECT_TRUE(centredOnItsScreen(*form5));
+}
+
+TEST_F(Appearance, ThePartsWindowComesUpInTheMiddleFirstThenWhereTheUserLeftIt)
+{
+    program.form1().move(0, 0);
+    TForm7 *form7 = showCalculator(program.form7());
+    EXPECT_TRUE(centredOnItsScreen(*form7));
+
+    form7->move(3, 4);
+    form7->hide();
+    showCalculator(*form7);
+    EXPECT_EQ(form7->pos(), QPoint(3, 4));
 }
 
 } // namespace
