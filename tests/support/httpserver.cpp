@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 HttpServer::HttpServer()
 {
@@ -85,7 +86,10 @@ void HttpServer::respond(QTcpSocket *socket, const QString &path)
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    const bool endless =
+        response.delivery == Delivery::Trickle || response.delivery == Delivery::Endless;
+    if (!endless) // an endless body runs until the connection closes
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     if (!response.location.isEmpty())
         head += "Location: " + response.location + "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -102,7 +106,33 @@ void HttpServer::respond(QTcpSocket *socket, const QString &path)
         socket->write(response.body.left(response.cut));
         socket->disconnectFromHost();
         break;
+    case Delivery::Trickle:
+        trickle(socket, response.body, response.cut);
+        break;
+    case Delivery::Endless:
+        pour(socket, response.body);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, body = response.body] {
+            if (socket->bytesToWrite() < 64 * 1024)
+                pour(socket, body);
+        });
+        break;
     case Delivery::Silent:
         break;
     }
+}
+
+void HttpServer::pour(QTcpSocket *socket, const QByteArray &body)
+{
+    while (!body.isEmpty() && socket->bytesToWrite() < 256 * 1024)
+        socket->write(body);
+}
+
+void HttpServer::trickle(QTcpSocket *socket, const QByteArray &body, qint64 every)
+{
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, body, sent = qsizetype(0)]() mutable {
+        if (!body.isEmpty())
+            socket->write(body.mid(sent++ % body.size(), 1));
+    });
+    timer->start(static_cast<int>(every));
 }

@@ -24,6 +24,8 @@ public:
         StallAfter, // sends `cut` bytes of the body, then nothing until the client leaves
         CloseAfter, // sends `cut` bytes of the body, then closes: a broken transfer
         Silent, // never answers
+        Trickle, // the body again and again, one byte every `cut` milliseconds, without end
+        Endless, // the body again and again, as fast as the client reads, without end
     };
     struct Response
     {
@@ -49,6 +51,8 @@ private:
     void accept();
     void read(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const QString &path);
+    void pour(QTcpSocket *socket, const QByteArray &body);
+    void trickle(QTcpSocket *socket, const QByteArray &body, qint64 every);
 
     QTcpServer m_server;
     QHash<QString, Response> m_responses;
