@@ -7,6 +7,23 @@
 
 namespace Platform {
 
+QString failureReason(const HttpReply &reply)
+{
+    const int status = reply.status();
+    if (status >= 400)
+        return QStringLiteral("O servidor respondeu %1.").arg(status);
+    switch (reply.failure()) {
+    case HttpFailure::Secure:
+        return QStringLiteral("A conexão segura falhou.");
+    case HttpFailure::Connection:
+        return QStringLiteral("Sem conexão com o servidor.");
+    case HttpFailure::None:
+    case HttpFailure::Other:
+        break;
+    }
+    return {};
+}
+
 // The module lies in lib/lumo beside the program's folder: build/lib/lumo in a build tree,
 // /usr/lib/lumo for /usr/bin/lumo. It stays loaded until the program ends.
 std::unique_ptr<HttpClient> loadHttpClient(QObject *owner)

@@ -35,6 +35,7 @@ public:
     virtual bool isFinished() const = 0;
     virtual QByteArray readAll() = 0;
 
+    std::function<void()> headersReceived; // status, type and length are known from here on
     std::function<void()> readyRead;
     std::function<void()> finished;
     std::function<void(qint64 received)> progress;
@@ -55,12 +56,16 @@ public:
     virtual std::unique_ptr<HttpReply> get(const HttpRequest &request) = 0;
 };
 
+// Why an answer failed, in the user's words: the status the server gave (4xx and 5xx), a secure
+// connection that failed, no connection; empty for any other failure.
+QString failureReason(const HttpReply &reply);
+
 // Loads the module and makes a client whose connections belong to `owner`. Throws
 // std::runtime_error with the user's text when the module cannot be loaded.
 std::unique_ptr<HttpClient> loadHttpClient(QObject *owner);
 
 // What the module exports under the name lumo_http_client, for this version of the interfaces.
-inline constexpr int httpInterfaceVersion = 1;
+inline constexpr int httpInterfaceVersion = 2;
 using MakeHttpClient = HttpClient *(*)(int interfaceVersion, QObject *owner);
 
 } // namespace Platform

@@ -4,17 +4,12 @@
 #include <exception>
 #include <stdexcept>
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
-#include <QMetaObject>
-#include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -22,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/download.h"
 #include "platform/http.h"
 
 namespace Platform {
@@ -30,12 +26,15 @@ namespace {
 
     constexpr int maxRedirects = 5;
     constexpr qint64 maxPageBytes = 4 * 1024 * 1024;
-    constexpr qint64 maxImageBytes = 8 * 1024 * 1024;
+    // What a page's images may cost: the bytes received for them, and their decoded pixels.
+    constexpr qint64 maxPageImageBytes = 16 * 1024 * 1024;
+    constexpr qint64 maxPagePixels = 32 * 1024 * 1024;
     constexpr int maxImagesPerPage = 32;
-    constexpr int imageCacheKiB = 16 * 1024;
+    constexpr int imageCacheKiB = static_cast<int>(maxPagePixels * 4 / 1024);
     // What the network may hold for us unread, e.g. while the save dialog is open.
     constexpr qint64 readBufferBytes = 1024 * 1024;
     constexpr std::chrono::milliseconds defaultStallTimeout { 30000 };
+    constexpr std::chrono::milliseconds defaultPageDeadline { 60000 };
 
     QString pageFailedText()
     {
@@ -73,23 +72,6 @@ namespace {
             == 0;
     }
 
-    QString reasonFor(const HttpReply &reply)
-    {
-        const int status = reply.status();
-        if (status >= 400)
-            return QStringLiteral("O servidor respondeu %1.").arg(status);
-        switch (reply.failure()) {
-        case HttpFailure::Secure:
-            return QStringLiteral("A conexão segura falhou.");
-        case HttpFailure::Connection:
-            return QStringLiteral("Sem conexão com o servidor.");
-        case HttpFailure::None:
-        case HttpFailure::Other:
-            break;
-        }
-        return {};
-    }
-
     QString decodeHtml(const QByteArray &body, const QString &contentType)
     {
         const qsizetype at =
@@ -105,19 +87,31 @@ namespace {
         return decoder.isValid() ? decoder.decode(body) : QString::fromUtf8(body);
     }
 
+    // What the page shows for an image it does not have (yet): one transparent pixel. A null
+    // value would not do: the text document then reads the image's name as a local file itself.
+    const QImage &noImage()
+    {
+        static const QImage image = [] {
+            QImage pixel(1, 1, QImage::Format_ARGB32);
+            pixel.fill(Qt::transparent);
+            return pixel;
+        }();
+        return image;
+    }
+
 } // namespace
 
-bool isAllowedAddress(const QUrl &url)
+bool isAllowedAddress(const QUrl &url, bool loopbackHttp)
 {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QStringLiteral("https")
-        || (scheme == QStringLiteral("http") && isLoopbackHost(url.host()));
+        || (loopbackHttp && scheme == QStringLiteral("http") && isLoopbackHost(url.host()));
 }
 
-// The page's view. Its resources come only from the browser's image cache: nothing is read from
-// local files, and style sheets or other resources are not loaded.
+// The page's view. Every resource it asks for comes from the browser, which answers with a value
+// for each, so that the view never falls back on reading a name as a local file.
 class PageView final : public QTextBrowser
 {
 public:
@@ -140,13 +134,10 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     : QWidget(parent)
     , m_images(Platform::imageCacheKiB)
     , m_stallTimer(new QTimer(this))
+    , m_deadline(new QTimer(this))
     , m_stack(new QStackedWidget(this))
     , m_view(new Platform::PageView(this, m_stack))
     , m_message(new QLabel(m_stack))
-    , m_download(new QWidget(m_stack))
-    , m_downloadCaption(new QLabel(m_download))
-    , m_progress(new QProgressBar(m_download))
-    , m_cancel(new QPushButton(QStringLiteral("Cancelar"), m_download))
 {
     m_openExternally = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_chooseSaveFile = [this](const QString &suggestedPath) {
@@ -158,32 +149,23 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_downloadCaption->setObjectName(QStringLiteral("downloadCaption"));
-    m_progress->setObjectName(QStringLiteral("progress"));
-    m_cancel->setObjectName(QStringLiteral("cancel"));
-
-    auto *downloadLayout = new QVBoxLayout(m_download);
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(m_progress, 1);
-    progressRow->addWidget(m_cancel);
-    downloadLayout->addStretch();
-    downloadLayout->addWidget(m_downloadCaption);
-    downloadLayout->addLayout(progressRow);
-    downloadLayout->addStretch();
 
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_message);
-    m_stack->addWidget(m_download);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
     m_stallTimer->setSingleShot(true);
     m_stallTimer->setInterval(Platform::defaultStallTimeout);
+    m_deadline->setSingleShot(true);
+    m_deadline->setInterval(Platform::defaultPageDeadline);
 
     connect(m_view, &QTextBrowser::anchorClicked, this, &TWebBrowser::linkClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &TWebBrowser::cancelDownload);
-    connect(m_stallTimer, &QTimer::timeout, this, &TWebBrowser::stalled);
+    connect(m_stallTimer, &QTimer::timeout, this,
+        [this] { fail(QStringLiteral("O servidor não respondeu a tempo.")); });
+    connect(m_deadline, &QTimer::timeout, this,
+        [this] { fail(QStringLiteral("A página demorou demais para chegar.")); });
 }
 
 TWebBrowser::~TWebBrowser()
@@ -207,10 +189,15 @@ void TWebBrowser::setStallTimeout(std::chrono::milliseconds timeout)
     m_stallTimer->setInterval(timeout);
 }
 
+void TWebBrowser::setPageDeadline(std::chrono::milliseconds deadline)
+{
+    m_deadline->setInterval(deadline);
+}
+
 void TWebBrowser::Navigate(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!Platform::isAllowedAddress(url)) {
+    if (!Platform::isAllowedAddress(url, m_loopbackHttp)) {
         throw std::runtime_error(
             QStringLiteral("O endereço \"%1\" não pode ser aberto: o navegador só aceita https")
                 .arg(address)
@@ -221,6 +208,7 @@ void TWebBrowser::Navigate(const QString &address)
     m_location = address;
     m_redirects = 0;
     showMessage(QStringLiteral("Carregando…"));
+    m_deadline->start();
     request(url);
 }
 
@@ -238,112 +226,70 @@ void TWebBrowser::request(const QUrl &url)
     m_reply = client().get({ url, Platform::readBufferBytes, {} });
     m_mode = Mode::Waiting;
     m_body.clear();
-    m_written = 0;
+    m_reply->headersReceived = [this] { headReceived(); };
     m_reply->readyRead = [this] { replyReadyRead(); };
     m_reply->finished = [this] { replyFinished(); };
     m_stallTimer->start();
 }
 
-// Decides, once the answer's head is in, what its body is for.
-void TWebBrowser::classify()
+// Decides, once the answer's head is in, what its body is for. Only a page's body is read here:
+// a redirect or a failure ends at its head, and any other answer is handed to a download.
+void TWebBrowser::headReceived()
 {
+    if (m_mode != Mode::Waiting || m_reply->status() == 0)
+        return;
     const int status = m_reply->status();
-    if (status < 200 || status >= 300) {
-        m_mode = Mode::Ignoring; // a redirect or a failure: replyFinished deals with it
-    } else if (Platform::isHtml(*m_reply)) {
-        m_mode = Mode::Page;
+    if (Platform::isRedirect(status) && m_reply->redirectTarget().isValid()) {
+        followRedirect();
+    } else if (status < 200 || status >= 300) {
+        fail(Platform::failureReason(*m_reply));
+    } else if (!Platform::isHtml(*m_reply)) {
+        startDownload();
+    } else if (m_reply->contentLength() > Platform::maxPageBytes) {
+        fail(QStringLiteral("A página é grande demais."));
     } else {
-        // Asked from the event loop, not from inside the reply's signal: the dialog runs its own.
-        m_mode = Mode::Choosing;
-        m_stallTimer->stop();
-        QMetaObject::invokeMethod(
-            this, [this, generation = m_generation] { askWhereToSave(generation); },
-            Qt::QueuedConnection);
+        m_mode = Mode::Page;
     }
 }
 
 void TWebBrowser::replyReadyRead()
 {
     m_stallTimer->start();
-    if (m_mode == Mode::Waiting)
-        classify();
-    switch (m_mode) {
-    case Mode::Ignoring:
-        m_reply->readAll();
-        break;
-    case Mode::Page:
-        m_body += m_reply->readAll();
-        if (m_body.size() > Platform::maxPageBytes)
-            fail(QStringLiteral("A página é grande demais."));
-        break;
-    case Mode::Downloading:
-        writeAvailable();
-        break;
-    case Mode::Choosing: // the body waits in the reply until the user has chosen
-    case Mode::Waiting:
-    case Mode::Idle:
-        break;
-    }
-}
-
-void TWebBrowser::showProgress()
-{
-    const qint64 total = m_reply->contentLength();
-    if (total > 0) {
-        m_progress->setRange(0, 1000);
-        m_progress->setValue(static_cast<int>(std::min(m_written, total) * 1000 / total));
-    } else {
-        m_progress->setRange(0, 0); // length unknown: the bar just moves
-    }
+    headReceived();
+    if (m_mode != Mode::Page)
+        return;
+    m_body += m_reply->readAll();
+    if (m_body.size() > Platform::maxPageBytes)
+        fail(QStringLiteral("A página é grande demais."));
 }
 
 void TWebBrowser::replyFinished()
 {
-    if (m_mode == Mode::Waiting)
-        classify();
-    if (m_mode == Mode::Choosing)
-        return; // askWhereToSave goes on once the user has chosen
-    m_stallTimer->stop();
-    const int status = m_reply->status();
-    if (Platform::isRedirect(status) && m_reply->redirectTarget().isValid()) {
-        followRedirect();
-        return;
-    }
-    if (m_reply->failure() != Platform::HttpFailure::None || status < 200 || status >= 300) {
-        const QString reason = Platform::reasonFor(*m_reply);
-        if (m_mode == Mode::Downloading)
-            failDownload(reason);
-        else
-            fail(reason);
-        return;
-    }
-    if (m_mode == Mode::Downloading) {
-        if (writeAvailable())
-            finishDownload();
+    headReceived();
+    if (m_mode == Mode::Idle)
+        return; // ended at its head, or handed to a download
+    if (m_mode == Mode::Waiting || m_reply->failure() != Platform::HttpFailure::None) {
+        fail(Platform::failureReason(*m_reply)); // no head, or a broken transfer
         return;
     }
     m_body += m_reply->readAll();
-    showPage();
-}
-
-void TWebBrowser::stalled()
-{
-    const QString reason = QStringLiteral("O servidor não respondeu a tempo.");
-    if (m_mode == Mode::Downloading)
-        failDownload(reason);
+    if (m_body.size() > Platform::maxPageBytes)
+        fail(QStringLiteral("A página é grande demais."));
     else
-        fail(reason);
+        showPage();
 }
 
 void TWebBrowser::followRedirect()
 {
     const QUrl target = m_reply->url().resolved(m_reply->redirectTarget());
-    stop();
+    m_stallTimer->stop();
+    m_reply.reset();
+    m_mode = Mode::Idle;
     if (++m_redirects > Platform::maxRedirects) {
         fail(QStringLiteral("Redirecionamentos demais."));
         return;
     }
-    if (!Platform::isAllowedAddress(target)) {
+    if (!Platform::isAllowedAddress(target, m_loopbackHttp)) {
         fail(QStringLiteral("Redirecionamento para um endereço sem https recusado."));
         return;
     }
@@ -356,93 +302,35 @@ void TWebBrowser::showPage()
     m_pageUrl = m_reply->url();
     stop();
     m_imagesAsked.clear();
-    m_view->document()->setBaseUrl(m_pageUrl);
+    m_imageBytes = 0;
+    m_imagePixels = 0;
+    QTextDocument *document = m_view->document();
+    document->clear();
+    document->setBaseUrl(m_pageUrl);
     m_view->setHtml(html);
     m_stack->setCurrentWidget(m_view);
 }
 
-void TWebBrowser::askWhereToSave(std::uint64_t generation)
+// The answer is a file: a download of its own takes the reply over and shows in the panel.
+void TWebBrowser::startDownload()
 {
-    if (generation != m_generation || !m_reply)
-        return;
     const QString suggested =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
             .filePath(downloadName());
-    const QPointer<TWebBrowser> self(this);
-    QString target;
-    try {
-        target = m_chooseSaveFile(suggested);
-    } catch (const std::exception &) {
-        target.clear();
-    }
-    // The dialog ran an event loop: the browser may have gone, or moved on to another address.
-    if (!self || generation != m_generation || !m_reply)
-        return;
-    const QString name = QFileInfo(target).fileName();
-    if (target.isEmpty()) {
-        stop();
-        showMessage(QStringLiteral("Download cancelado."));
-        return;
-    }
-    auto file = std::make_unique<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly)) {
-        stop();
-        showMessage(QStringLiteral("Não foi possível gravar %1.").arg(name));
-        return;
-    }
-    m_file = std::move(file);
-    m_fileName = name;
-    m_mode = Mode::Downloading;
-    m_downloadCaption->setText(QStringLiteral("Baixando %1…").arg(name));
-    showProgress();
-    m_stack->setCurrentWidget(m_download);
-    if (!writeAvailable())
-        return;
-    if (m_reply->isFinished())
-        replyFinished();
-    else
-        m_stallTimer->start();
-}
-
-bool TWebBrowser::writeAvailable()
-{
-    const QByteArray bytes = m_reply->readAll();
-    if (m_file->write(bytes) == bytes.size()) {
-        m_written += bytes.size();
-        showProgress();
-        return true;
-    }
-    const QString name = m_fileName;
-    stop();
-    showMessage(QStringLiteral("Não foi possível gravar %1.").arg(name));
-    return false;
-}
-
-void TWebBrowser::finishDownload()
-{
-    const QString name = m_fileName;
-    const bool saved = m_file->commit();
-    m_file.reset();
-    stop();
-    showMessage(saved ? QStringLiteral("Download concluído: %1").arg(name)
-                      : QStringLiteral("Não foi possível gravar %1.").arg(name));
-}
-
-void TWebBrowser::cancelDownload()
-{
-    const QString name = m_fileName;
-    stop();
-    showMessage(QStringLiteral("Download cancelado: %1").arg(name));
-}
-
-void TWebBrowser::failDownload(const QString &reason)
-{
-    const QString name = m_fileName;
-    stop();
-    QString text = QStringLiteral("O download de %1 não terminou.").arg(name);
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    showMessage(text);
+    m_stallTimer->stop();
+    m_deadline->stop();
+    m_mode = Mode::Idle;
+    auto *download = new Platform::Download(std::move(m_reply), suggested, m_chooseSaveFile,
+        std::chrono::milliseconds(m_stallTimer->interval()), m_stack);
+    m_download = download;
+    m_stack->addWidget(download);
+    connect(download, &Platform::Download::receiving, this,
+        [this, download] { m_stack->setCurrentWidget(download); });
+    connect(download, &Platform::Download::ended, this, [this, download](const QString &text) {
+        showMessage(text);
+        m_stack->removeWidget(download);
+        download->deleteLater();
+    });
 }
 
 void TWebBrowser::fail(const QString &reason)
@@ -460,16 +348,13 @@ void TWebBrowser::showMessage(const QString &text)
     m_stack->setCurrentWidget(m_message);
 }
 
-// Abandons the load under way: its reply is aborted and a download's temporary file removed.
+// Abandons the load under way: its reply is aborted, and a download with its unfinished file.
 void TWebBrowser::stop()
 {
-    ++m_generation;
     m_stallTimer->stop();
+    m_deadline->stop();
     m_reply.reset(); // aborts it
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    delete m_download.data();
     m_body.clear();
     m_mode = Mode::Idle;
 }
@@ -477,6 +362,7 @@ void TWebBrowser::stop()
 void TWebBrowser::stopImages()
 {
     m_imageReplies.clear(); // aborts them
+    m_imageBytesInFlight.clear();
 }
 
 QString TWebBrowser::downloadName() const
@@ -508,20 +394,23 @@ void TWebBrowser::linkClicked(const QUrl &link)
     }
 }
 
+// Every resource gets a value: an image the browser has, or else one transparent pixel while it
+// is fetched (or for good, when it is refused or fails); an empty text for anything else, such as
+// a style sheet.
 QVariant TWebBrowser::pageResource(int type, const QUrl &name)
 {
     if (type != QTextDocument::ImageResource)
-        return {};
+        return QString();
     const QUrl url = m_pageUrl.resolved(name);
     if (const QImage *image = m_images.object(url))
         return *image;
     fetchImage(url);
-    return {};
+    return Platform::noImage();
 }
 
 void TWebBrowser::fetchImage(const QUrl &url)
 {
-    if (!Platform::isAllowedAddress(url) || m_imagesAsked.contains(url)
+    if (!Platform::isAllowedAddress(url, m_loopbackHttp) || m_imagesAsked.contains(url)
         || m_imagesAsked.size() >= Platform::maxImagesPerPage)
         return;
     m_imagesAsked.insert(url);
@@ -531,11 +420,29 @@ void TWebBrowser::fetchImage(const QUrl &url)
         m_client->get({ url, 0, std::chrono::milliseconds(m_stallTimer->interval()) });
     Platform::HttpReply *asked = reply.get();
     asked->finished = [this, asked, url] { imageFinished(asked, url); };
-    asked->progress = [this, asked](qint64 received) {
-        if (received > Platform::maxImageBytes)
-            m_imageReplies.erase(asked); // aborts it
-    };
+    asked->headersReceived = [this, asked] { imageProgress(asked, 0); };
+    asked->progress = [this, asked](qint64 received) { imageProgress(asked, received); };
     m_imageReplies.emplace(asked, std::move(reply));
+    m_imageBytesInFlight.emplace(asked, 0);
+}
+
+// The page's images may together bring at most maxPageImageBytes: an image that would go beyond,
+// by what it has brought or by the length its server declares, is dropped with what it brought.
+void TWebBrowser::imageProgress(Platform::HttpReply *asked, qint64 received)
+{
+    const auto found = m_imageBytesInFlight.find(asked);
+    if (found == m_imageBytesInFlight.end())
+        return;
+    m_imageBytes += received - found->second;
+    found->second = received;
+    const qint64 declared = asked->contentLength();
+    if (m_imageBytes > Platform::maxPageImageBytes
+        || (declared > received
+            && m_imageBytes + declared - received > Platform::maxPageImageBytes)) {
+        m_imageBytes -= received;
+        m_imageBytesInFlight.erase(found);
+        m_imageReplies.erase(asked); // aborts it
+    }
 }
 
 void TWebBrowser::imageFinished(Platform::HttpReply *asked, const QUrl &url)
@@ -545,15 +452,28 @@ void TWebBrowser::imageFinished(Platform::HttpReply *asked, const QUrl &url)
         return;
     const std::unique_ptr<Platform::HttpReply> reply = std::move(found->second);
     m_imageReplies.erase(found);
+    m_imageBytesInFlight.erase(asked);
     const int status = reply->status();
     if (reply->failure() != Platform::HttpFailure::None || status < 200 || status >= 300)
         return;
-    QImage image;
-    if (!image.loadFromData(reply->readAll()))
+    // The picture's size is read from its header: one beyond what the page may still show is
+    // never decoded.
+    QByteArray bytes = reply->readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid()
+        || qint64(size.width()) * size.height() > Platform::maxPagePixels - m_imagePixels)
         return;
+    QImage image;
+    if (!reader.read(&image) || image.size() != size)
+        return;
+    m_imagePixels += qint64(size.width()) * size.height();
     const auto cost = static_cast<int>(image.sizeInBytes() / 1024 + 1);
-    m_images.insert(url, new QImage(std::move(image)), cost);
-    // Lays the page out again, which asks for its images anew and now finds this one.
     QTextDocument *document = m_view->document();
+    // The document asks for each image once and keeps what it got; this replaces the pixel.
+    document->addResource(QTextDocument::ImageResource, url, image);
+    m_images.insert(url, new QImage(std::move(image)), cost);
     document->markContentsDirty(0, document->characterCount());
 }

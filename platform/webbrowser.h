@@ -1,32 +1,29 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
-class QPushButton;
-class QSaveFile;
 class QStackedWidget;
-class QTextBrowser;
 class QTimer;
 
 namespace Platform {
 
-// The addresses the browser loads: https, or plain http on a loopback host (a test's server).
-bool isAllowedAddress(const QUrl &url);
+// The addresses the browser loads: https only. Plain http on a loopback host (127.0.0.0/8,
+// localhost, ::1) is loaded only when `loopbackHttp` is on, which tests do for their own server.
+bool isAllowedAddress(const QUrl &url, bool loopbackHttp = false);
 
+class Download;
 class PageView;
 class HttpClient;
 class HttpReply;
@@ -35,11 +32,12 @@ class HttpReply;
 
 // The light embedded browser of the main window's notice panel. Navigate checks the address and
 // returns at once; the answer arrives in the background through one HTTP client (platform/http.h),
-// whose module is loaded on the first Navigate. An HTML answer is shown as a page (no scripts; its
-// images are fetched through the same client and kept in a small cache; a clicked link goes to the
-// system's browser). Any other answer is a download: the user picks where to save it, the body
-// streams to a temporary file beside that name and takes the name only when complete, with a
-// progress bar and "Cancelar" in the panel. Failures are shown as a short message in the panel,
+// whose module is loaded on the first Navigate. An HTML answer is shown as a page (no scripts;
+// nothing local: its only resources are https images fetched through the same client, within
+// limits of bytes and pixels, and kept in a small cache; a clicked link goes to the system's
+// browser). A page load fails when the server sends nothing for the stall timeout, or has not
+// sent the whole page within the deadline. Any other answer is a download (platform/download.h),
+// shown in the panel in the page's place. Failures are shown as a short message in the panel,
 // never as a box.
 class TWebBrowser final : public QWidget
 {
@@ -57,8 +55,12 @@ public:
     // Defaults: QDesktopServices::openUrl, and a save dialog. Neither may throw.
     void setOpenExternally(OpenExternally open);
     void setChooseSaveFile(ChooseSaveFile choose);
-    // How long a load may go without receiving anything before it fails (30 s by default).
+    // How long a load or a download may go without receiving anything before it fails (30 s).
     void setStallTimeout(std::chrono::milliseconds timeout);
+    // How long a page may take from Navigate to its last byte (60 s). Downloads have none.
+    void setPageDeadline(std::chrono::milliseconds deadline);
+    // Lets pages, redirects and images reach plain http on the loopback host: for tests only.
+    void setLoopbackHttpAllowed(bool allowed) { m_loopbackHttp = allowed; }
 
     // Starts loading the address, abandoning whatever was loading. Throws std::runtime_error with
     // the user's text when the address is not one the browser loads (see isAllowedAddress).
@@ -67,54 +69,48 @@ public:
 
 private:
     friend class Platform::PageView;
-    enum class Mode { Idle, Waiting, Ignoring, Page, Choosing, Downloading };
+    enum class Mode { Idle, Waiting, Page };
 
     Platform::HttpClient &client();
     void request(const QUrl &url);
-    void classify();
+    void headReceived();
     void replyReadyRead();
     void replyFinished();
-    void showProgress();
-    void stalled();
     void followRedirect();
     void showPage();
-    void askWhereToSave(std::uint64_t generation);
-    bool writeAvailable();
-    void finishDownload();
-    void cancelDownload();
+    void startDownload();
     void linkClicked(const QUrl &link);
     QVariant pageResource(int type, const QUrl &name);
     void fetchImage(const QUrl &url);
+    void imageProgress(Platform::HttpReply *asked, qint64 received);
     void imageFinished(Platform::HttpReply *asked, const QUrl &url);
     void stop();
     void stopImages();
     void fail(const QString &reason);
-    void failDownload(const QString &reason);
     void showMessage(const QString &text);
     QString downloadName() const;
 
     OpenExternally m_openExternally;
     ChooseSaveFile m_chooseSaveFile;
+    bool m_loopbackHttp = false;
     QString m_location;
     QUrl m_pageUrl; // the page shown, against which its links and images resolve
     std::unique_ptr<Platform::HttpClient> m_client;
     std::unique_ptr<Platform::HttpReply> m_reply;
     Mode m_mode = Mode::Idle;
-    std::uint64_t m_generation = 0; // counts the loads; a late step of an abandoned one is dropped
     int m_redirects = 0;
-    qint64 m_written = 0;
     QByteArray m_body;
-    std::unique_ptr<QSaveFile> m_file;
-    QString m_fileName;
+    QPointer<Platform::Download> m_download;
+    // The images of the page shown: each fetched once, with what they have cost so far.
     std::map<Platform::HttpReply *, std::unique_ptr<Platform::HttpReply>> m_imageReplies;
-    QSet<QUrl> m_imagesAsked; // on the page shown, each image is fetched once
+    std::map<Platform::HttpReply *, qint64> m_imageBytesInFlight;
+    QSet<QUrl> m_imagesAsked;
+    qint64 m_imageBytes = 0;
+    qint64 m_imagePixels = 0;
     QCache<QUrl, QImage> m_images;
     QTimer *m_stallTimer;
+    QTimer *m_deadline;
     QStackedWidget *m_stack;
     Platform::PageView *m_view;
     QLabel *m_message;
-    QWidget *m_download;
-    QLabel *m_downloadCaption;
-    QProgressBar *m_progress;
-    QPushButton *m_cancel;
 };

@@ -584,14 +584,17 @@ TEST_F(RefusedSite, AFailedDownloadStopsAbrirBeforeTheOpen)
     EXPECT_FALSE(get("Panel1")->isVisible());
 }
 
-// The whole way against a server on the loopback address standing for the maker's site.
+// The whole way against a server on the loopback address standing for the maker's site. A
+// server that cannot listen fails the test: the window must never go to the real site.
 class MakersSiteOnLoopback : public MainWindow
 {
 protected:
-    MakersSiteOnLoopback()
+    void SetUp() override
     {
-        if (server.listen())
-            site = { QStringLiteral("www.lumo.example"), QUrl(server.address(QString())) };
+        ASSERT_TRUE(server.listen());
+        site = { QStringLiteral("www.lumo.example"), QUrl(server.address(QString())) };
+        MainWindow::SetUp();
+        browser()->setLoopbackHttpAllowed(true);
     }
     TWebBrowser *browser() const { return get<TWebBrowser>("WebBrowser1"); }
 

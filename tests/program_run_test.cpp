@@ -59,6 +59,7 @@ TEST(ProgramRun, OpensEachWindowComputesAndCloses)
         program.show();
         TForm1 *form1 = &program.form1();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form1));
+        control<TWebBrowser>(form1, "WebBrowser1")->setLoopbackHttpAllowed(true);
 
         form1->OnlineIP1->check();
         auto *page = control<TWebBrowser>(form1, "WebBrowser1")

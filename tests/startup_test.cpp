@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "app/program.h"
 #include "link/Unit5.h"
+#include "platform/webbrowser.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/windowdriver.h"
 
@@ -30,6 +31,7 @@ protected:
     {
         if (!QFile::exists(QStringLiteral("/proc/self/maps")))
             GTEST_SKIP() << "needs /proc/self/maps";
+        control<TWebBrowser>(&program.form1(), "WebBrowser1")->setLoopbackHttpAllowed(true);
         program.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&program.form1()));
     }

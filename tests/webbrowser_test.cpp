@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <functional>
-#include <iostream>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,11 +24,16 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/webbrowser.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +88,7 @@ protected:
         ASSERT_TRUE(server.listen());
         ASSERT_TRUE(folder.isValid());
         server.serve(QStringLiteral("/lumo/ok.htm"), page("<p>Outra página.</p>"));
+        browser.setLoopbackHttpAllowed(true); // the server speaks plain http
         browser.setOpenExternally([this](const QUrl &url) { opened.append(url); });
         browser.setChooseSaveFile([this](const QString &suggested) {
             suggestions.append(suggested);
@@ -154,6 +162,8 @@ protected:
     TWebBrowser browser;
 };
 
+// The server runs on the test's own event loop, so a Navigate that waited for its answer would
+// never return; one that returns has asked nothing yet, and shows that it is loading.
 TEST_F(WebBrowserTest, NothingNetworkedExistsBeforeTheFirstNavigateWhichReturnsAtOnce)
 {
     EXPECT_TRUE(browser.findChildren<QNetworkAccessManager *>().isEmpty());
@@ -163,17 +173,11 @@ TEST_F(WebBrowserTest, NothingNetworkedExistsBeforeTheFirstNavigateWhichReturnsA
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const auto closedPort = closed.serverPort();
     closed.close();
-    QElapsedTimer clock;
-    clock.start();
     browser.Navigate(QStringLiteral("https://127.0.0.1:%1/lumo/recado.htm").arg(closedPort));
-    const qint64 firstNavigate = clock.nsecsElapsed() / 1000;
-    clock.restart();
+    EXPECT_EQ(shownMessage(), QStringLiteral("Carregando…"));
     browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
-    const qint64 secondNavigate = clock.nsecsElapsed() / 1000;
-    RecordProperty("first_navigate_us", static_cast<int>(firstNavigate));
-    RecordProperty("second_navigate_us", static_cast<int>(secondNavigate));
-    std::cout << "first Navigate (https): " << firstNavigate
-              << " us; second (http): " << secondNavigate << " us\n";
+    EXPECT_EQ(shownMessage(), QStringLiteral("Carregando…"));
+    EXPECT_EQ(server.requests(), QStringList());
 
     EXPECT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
     EXPECT_EQ(browser.findChildren<QNetworkAccessManager *>().size(), 1);
@@ -193,11 +197,12 @@ TEST_F(WebBrowserTest, TheNoticePageShowsWithItsImageFetchedOnce)
     ASSERT_TRUE(waitForPageText(QStringLiteral("Aviso do curso: nova aula.")));
     EXPECT_EQ(browser.LocationURL(), address);
     QTextDocument *document = view()->document();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !document->resource(QTextDocument::ImageResource, imageUrl).isNull(); },
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document->resource(QTextDocument::ImageResource, imageUrl).value<QImage>().size()
+                == QSize(40, 300);
+        },
         10000));
-    EXPECT_EQ(document->resource(QTextDocument::ImageResource, imageUrl).value<QImage>().size(),
-        QSize(40, 300));
     // Laid out again with the image's own height.
     EXPECT_TRUE(QTest::qWaitFor([&] { return document->size().height() >= 300; }, 10000))
         << document->size().height();
@@ -301,7 +306,10 @@ TEST_P(UnfinishedDownload, LeavesNoFileBehind)
     browser.Navigate(server.address(QStringLiteral("/lumo/aula2.exe")));
     if (row.interruption != Interruption::None) {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return progress()->isVisibleTo(&browser) && progress()->value() > 0; }, 10000));
+            [&] {
+                return progress() && progress()->isVisibleTo(&browser) && progress()->value() > 0;
+            },
+            10000));
         EXPECT_EQ(downloadCaption()->text(), QStringLiteral("Baixando aula2.exe…"));
     }
     if (row.interruption == Interruption::ClickCancel)
@@ -343,6 +351,7 @@ struct FailureRow
     std::function<QString(HttpServer &)> address; // registers what it needs, gives the address
     std::chrono::milliseconds stallTimeout;
     QString reason;
+    std::chrono::milliseconds pageDeadline = 60s;
 };
 
 void PrintTo(const FailureRow &row, std::ostream *out)
@@ -358,9 +367,11 @@ TEST_P(FailedLoad, ShowsTheMessageInThePanelAndTheBrowserGoesOn)
 {
     const FailureRow &row = GetParam();
     browser.setStallTimeout(row.stallTimeout);
+    browser.setPageDeadline(row.pageDeadline);
     browser.Navigate(row.address(server));
     EXPECT_TRUE(waitForMessage(pageFailed + QLatin1Char('\n') + row.reason))
         << shownMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
     EXPECT_FALSE(anErrorBoxExists());
     EXPECT_EQ(suggestions, QStringList());
 
@@ -412,7 +423,30 @@ INSTANTIATE_TEST_SUITE_P(WebBrowser, FailedLoad,
                     { 200, "text/html", {}, {}, Delivery::Silent, 0 });
                 return s.address(QStringLiteral("/lumo/mudo.htm"));
             },
-            300ms, QStringLiteral("O servidor não respondeu a tempo.") }),
+            300ms, QStringLiteral("O servidor não respondeu a tempo.") },
+        // A failure ends at its head: an endless body is never read.
+        FailureRow { "NotFoundWithAnEndlessBody",
+            [](HttpServer &s) {
+                s.serve(QStringLiteral("/lumo/falta.htm"),
+                    { 404, "text/html", QByteArray(64 * 1024, 'x'), {}, Delivery::Endless, 0 });
+                return s.address(QStringLiteral("/lumo/falta.htm"));
+            },
+            30s, QStringLiteral("O servidor respondeu 404.") },
+        FailureRow { "ServerErrorWithAnEndlessBody",
+            [](HttpServer &s) {
+                s.serve(QStringLiteral("/lumo/erro.htm"),
+                    { 503, "text/html", QByteArray(64 * 1024, 'x'), {}, Delivery::Endless, 0 });
+                return s.address(QStringLiteral("/lumo/erro.htm"));
+            },
+            30s, QStringLiteral("O servidor respondeu 503.") },
+        // Each byte comes well within the stall timeout, but the page never ends.
+        FailureRow { "TricklingPage",
+            [](HttpServer &s) {
+                s.serve(QStringLiteral("/lumo/gota.htm"),
+                    { 200, "text/html", "<p>gota</p>", {}, Delivery::Trickle, 10 });
+                return s.address(QStringLiteral("/lumo/gota.htm"));
+            },
+            30s, QStringLiteral("A página demorou demais para chegar."), 300ms }),
     [](const ::testing::TestParamInfo<FailureRow> &row) { return std::string(row.param.name); });
 
 TEST_F(WebBrowserTest, RedirectsAreFollowedAFewTimes)
@@ -436,7 +470,8 @@ TEST_F(WebBrowserTest, RedirectsAreFollowedAFewTimes)
 struct AddressRow
 {
     const char *address;
-    bool allowed;
+    bool allowed; // by the program
+    bool allowedInTests; // with plain http on the loopback host switched on
 };
 
 void PrintTo(const AddressRow &row, std::ostream *out)
@@ -448,25 +483,77 @@ class Address : public ::testing::TestWithParam<AddressRow>
 {
 };
 
-TEST_P(Address, IsLoadedOnlyOverHttpsOrOnTheLoopbackHost)
+TEST_P(Address, IsLoadedOnlyOverHttpsOrInTestsOnTheLoopbackHost)
 {
-    EXPECT_EQ(Platform::isAllowedAddress(QUrl(QString::fromUtf8(GetParam().address))),
-        GetParam().allowed);
+    const QUrl url(QString::fromUtf8(GetParam().address));
+    EXPECT_EQ(Platform::isAllowedAddress(url), GetParam().allowed);
+    EXPECT_EQ(Platform::isAllowedAddress(url, true), GetParam().allowedInTests);
 }
 
 INSTANTIATE_TEST_SUITE_P(WebBrowser, Address,
-    ::testing::Values(AddressRow { "https://www.lumo.example/lumo/recado.htm", true },
-        AddressRow { "HTTPS://WWW.LUMO.EXAMPLE/lumo/aula1.exe", true },
-        AddressRow { "http://127.0.0.1:8080/lumo/recado.htm", true },
-        AddressRow { "http://localhost/lumo/recado.htm", true },
-        AddressRow { "http://[::1]:8080/lumo/recado.htm", true },
-        AddressRow { "http://www.lumo.example/lumo/recado.htm", false },
-        AddressRow { "http://192.168.0.1/lumo/recado.htm", false },
-        AddressRow { "http://localhost.lumo.example/", false },
-        AddressRow { "ftp://www.lumo.example/lumo/aula1.exe", false },
-        AddressRow { "file:///etc/passwd", false }, AddressRow { "javascript:alert(1)", false },
-        AddressRow { "/lumo/recado.htm", false }, AddressRow { "https://", false },
-        AddressRow { "", false }));
+    ::testing::Values(AddressRow { "https://www.lumo.example/lumo/recado.htm", true, true },
+        AddressRow { "HTTPS://WWW.LUMO.EXAMPLE/lumo/aula1.exe", true, true },
+        AddressRow { "https://127.0.0.1:8443/lumo/recado.htm", true, true },
+        AddressRow { "http://127.0.0.1:8080/lumo/recado.htm", false, true },
+        AddressRow { "http://127.1.2.3/", false, true },
+        AddressRow { "http://localhost/lumo/recado.htm", false, true },
+        AddressRow { "http://[::1]:8080/lumo/recado.htm", false, true },
+        AddressRow { "http://www.lumo.example/lumo/recado.htm", false, false },
+        AddressRow { "http://192.168.0.1/lumo/recado.htm", false, false },
+        AddressRow { "http://localhost.lumo.example/", false, false },
+        AddressRow { "http://127.0.0.1.lumo.example/", false, false },
+        AddressRow { "ftp://www.lumo.example/lumo/aula1.exe", false, false },
+        AddressRow { "file:///etc/passwd", false, false },
+        AddressRow { "javascript:alert(1)", false, false },
+        AddressRow { "/lumo/recado.htm", false, false }, AddressRow { "https://", false, false },
+        AddressRow { "", false, false }));
+
+// Without the tests' switch, a page's server cannot send the browser on to plain http on the
+// user's own machine, by address, redirect or image. The switch is read at each request, so it is
+// turned off here once the first request has gone.
+TEST_F(WebBrowserTest, PlainHttpOnTheLoopbackHostIsRefusedWithoutTheTestsSwitch)
+{
+    TWebBrowser program;
+    EXPECT_THROW(
+        program.Navigate(server.address(QStringLiteral("/lumo/ok.htm"))), std::runtime_error);
+    EXPECT_EQ(program.LocationURL(), QString());
+
+    server.serve(QStringLiteral("/lumo/velho.htm"),
+        redirect(302, server.address(QStringLiteral("/lumo/ok.htm")).toUtf8()));
+    browser.Navigate(server.address(QStringLiteral("/lumo/velho.htm")));
+    browser.setLoopbackHttpAllowed(false);
+    EXPECT_TRUE(waitForMessage(
+        pageFailed + QStringLiteral("\nRedirecionamento para um endereço sem https recusado.")))
+        << shownMessage().toStdString();
+
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        page("<p>Aviso.</p><img src=\"logo.png\"><img src=\"/lumo/ok.htm\">"));
+    server.serve(
+        QStringLiteral("/lumo/logo.png"), { 200, "image/png", pngImage(40, 30), {}, {}, 0 });
+    browser.setLoopbackHttpAllowed(true);
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    browser.setLoopbackHttpAllowed(false);
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Aviso.")));
+    QTest::qWait(100); // room for the images' requests, which must not come
+    EXPECT_EQ(server.requests(),
+        (QStringList { QStringLiteral("/lumo/velho.htm"), QStringLiteral("/lumo/recado.htm") }));
+}
+
+// The deadline is a page's: a download that goes on receiving goes on, however long it takes.
+TEST_F(WebBrowserTest, ADownloadHasNoDeadline)
+{
+    server.serve(QStringLiteral("/lumo/aula3.exe"),
+        { 200, "application/octet-stream", "0123456789", {}, Delivery::Trickle, 10 });
+    saveIn("aula3.exe");
+    browser.setPageDeadline(100ms);
+    browser.Navigate(server.address(QStringLiteral("/lumo/aula3.exe")));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return cancel() && cancel()->isVisibleTo(&browser); }, 10000));
+    QTest::qWait(400);
+    EXPECT_TRUE(cancel()->isVisibleTo(&browser)) << shownMessage().toStdString();
+    QTest::mouseClick(cancel(), Qt::LeftButton);
+    EXPECT_TRUE(waitForMessage(QStringLiteral("Download cancelado: aula3.exe")));
+}
 
 TEST_F(WebBrowserTest, ARefusedAddressRaisesItsMessageAtOnceAndLoadsNothing)
 {
@@ -505,5 +592,215 @@ TEST_F(WebBrowserTest, AClickedLinkOpensInTheSystemsBrowserNeverInThePanel)
     EXPECT_EQ(browser.LocationURL(), address);
     EXPECT_EQ(server.requests(), QStringList { QStringLiteral("/lumo/recado.htm") });
 }
+
+// A PNG of width x height black pixels (RGB, 8 bits) made without holding them: a few kilobytes
+// of header and compressed rows. Cut short, its data stops after the first rows.
+QByteArray blackPng(quint32 width, quint32 height, bool cutShort = false)
+{
+    const auto crc = [](const QByteArray &bytes) {
+        quint32 value = 0xffffffffU;
+        for (const char byte : bytes) {
+            value ^= static_cast<quint8>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value >> 1) ^ (0xedb88320U & (0U - (value & 1U)));
+        }
+        return ~value;
+    };
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const char *type, const QByteArray &data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return bigEndian(static_cast<quint32>(data.size())) + typed + bigEndian(crc(typed));
+    };
+    const QByteArray header =
+        bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
+    const qsizetype rows = cutShort ? 16 : static_cast<qsizetype>(height);
+    const QByteArray data = qCompress(QByteArray(rows * (1 + 3 * qsizetype(width)), '\0'))
+                                .mid(4); // a zlib stream, without qCompress's length
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data)
+        + chunk("IEND", {});
+}
+
+// The longest time the event loop went without turning while it is watched.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout,
+            [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Local files a page names, each painted in a colour no page here uses.
+const QColor localColour(255, 0, 255);
+
+class LocalFiles : public WebBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        WebBrowserTest::SetUp();
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(localColour);
+        ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("foto.png"))));
+        QFile sheet(folder.filePath(QStringLiteral("estilo.css")));
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+        sheet.write("body { background-color: #ff00ff; } p { color: #ff00ff; }");
+        sheet.close();
+        fifo = folder.filePath(QStringLiteral("fila"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path()); // where a relative name would be looked for
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(previousFolder);
+        WebBrowserTest::TearDown();
+    }
+    // The page view as shown, with its pictures and colours.
+    bool showsLocalColour() const
+    {
+        const QImage shown = view()->viewport()->grab().toImage();
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixelColor(x, y) == localColour)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QString fifo;
+    QString previousFolder;
+};
+
+TEST_F(LocalFiles, APageShowsNoneAndTheWindowNeverWaitsForThem)
+{
+    const QString photo = folder.filePath(QStringLiteral("foto.png"));
+    const QString sheet = folder.filePath(QStringLiteral("estilo.css"));
+    const QString names[] = {
+        QUrl::fromLocalFile(photo).toString(), // file:///…/foto.png
+        photo, // /…/foto.png
+        QStringLiteral("foto.png"), // relative: the current folder, or the page's folder
+        QStringLiteral("file:///dev/zero"),
+        QStringLiteral("/dev/zero"),
+        QUrl::fromLocalFile(fifo).toString(),
+        fifo,
+    };
+    QString html = QStringLiteral("<html><head>"
+                                  "<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
+                                  "<link rel=\"stylesheet\" type=\"text/css\" href=\"%2\">"
+                                  "</head><body background=\"%3\"><p>Aviso.</p>")
+                       .arg(QUrl::fromLocalFile(sheet).toString(), sheet,
+                           QUrl::fromLocalFile(photo).toString());
+    for (const QString &name : names)
+        html += QStringLiteral("<img src=\"%1\">").arg(name);
+    html += QStringLiteral("<table background=\"%1\"><tr><td>Tabela</td></tr></table>"
+                           "</body></html>")
+                .arg(photo);
+    server.serve(QStringLiteral("/lumo/recado.htm"), page(html.toUtf8().constData()));
+
+    // A FIFO with no writer would hold a reader for ever: this one gets a writer after a while,
+    // so that a fault shows as a long gap rather than a hung test.
+    std::promise<void> testDone;
+    std::thread writer([path = QFile::encodeName(fifo), done = testDone.get_future()] {
+        done.wait_for(3s);
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const LoopWatch watch;
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    const bool shown = waitForPageText(QStringLiteral("Tabela"));
+    QTest::qWait(200); // the page laid out and painted with whatever it got
+    const qint64 longestGap = watch.longestGapMs();
+    const bool local = showsLocalColour();
+    testDone.set_value();
+    writer.join();
+
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(local);
+    EXPECT_LT(longestGap, 500);
+    EXPECT_FALSE(anErrorBoxExists());
+}
+
+struct PicturesRow
+{
+    const char *name;
+    std::function<QByteArray()> picture; // served under three names
+    QSize size;
+    int shown;
+};
+
+void PrintTo(const PicturesRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PageImages : public WebBrowserTest, public ::testing::WithParamInterface<PicturesRow>
+{
+};
+
+TEST_P(PageImages, StayWithinTheLimitsOfBytesAndPixels)
+{
+    const PicturesRow &row = GetParam();
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        page("<p>Aviso.</p><img src=\"a.png\"><img src=\"b.png\"><img src=\"c.png\">"));
+    const QByteArray picture = row.picture();
+    const QStringList names { QStringLiteral("/lumo/a.png"), QStringLiteral("/lumo/b.png"),
+        QStringLiteral("/lumo/c.png") };
+    for (const QString &name : names)
+        server.serve(name, { 200, "image/png", picture, {}, {}, 0 });
+
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Aviso.")));
+    const auto shown = [&] {
+        int count = 0;
+        for (const QString &name : names) {
+            const QVariant image = view()->document()->resource(
+                QTextDocument::ImageResource, QUrl(server.address(name)));
+            count += image.value<QImage>().size() == row.size ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shown() >= row.shown && server.requests().size() == 4
+                && server.openConnections() == 0;
+        },
+        20000));
+    QTest::qWait(200); // room for one more to come, which must not
+    EXPECT_EQ(shown(), row.shown);
+    EXPECT_FALSE(anErrorBoxExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(WebBrowser, PageImages,
+    ::testing::Values(
+        PicturesRow { "WithinTheLimits", [] { return pngImage(40, 30); }, QSize(40, 30), 3 },
+        // 20000 x 20000 pixels declared in a few kilobytes: 1.6 GB if it were decoded.
+        PicturesRow { "EachFarBeyondThePixelLimit", [] { return blackPng(20000, 20000, true); },
+            QSize(20000, 20000), 0 },
+        // 12 megapixels each: two fit in the 32 of a page, three do not.
+        PicturesRow { "TogetherBeyondThePixelLimit", [] { return blackPng(4000, 3000); },
+            QSize(4000, 3000), 2 },
+        // 7 MiB each: two fit in the 16 MiB of a page, three do not.
+        PicturesRow { "TogetherBeyondTheByteLimit",
+            [] { return pngImage(40, 30) + QByteArray(7 * 1024 * 1024, '\0'); }, QSize(40, 30),
+            2 }),
+    [](const ::testing::TestParamInfo<PicturesRow> &row) { return std::string(row.param.name); });
 
 } // namespace

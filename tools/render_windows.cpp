@@ -18,6 +18,7 @@
 #include "link/Unit5.h"
 #include "platform/combobox.h"
 #include "platform/fonts.h"
+#include "platform/webbrowser.h"
 #include "tests/support/httpserver.h"
 
 namespace {
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
 
     TForm1 &main = program.form1();
     main.OnlineIP1->setEnabled(false);
+    // The notice page comes from the plain http server above.
+    main.findChild<TWebBrowser *>(QStringLiteral("WebBrowser1"))->setLoopbackHttpAllowed(true);
     save(main, folder, "main-window.png");
     QTest::mouseClick(
         main.findChild<QRadioButton *>(QStringLiteral("RadioButton3")), Qt::LeftButton);

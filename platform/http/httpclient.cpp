@@ -30,6 +30,8 @@ public:
             m_reply, &QNetworkReply::finished, m_reply, [this] { call(finished); });
         m_connections[2] = QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply,
             [this](qint64 received, qint64) { call(progress, received); });
+        m_connections[3] = QObject::connect(
+            m_reply, &QNetworkReply::metaDataChanged, m_reply, [this] { call(headersReceived); });
     }
     ~Reply() override
     {
@@ -86,7 +88,7 @@ public:
 
 private:
     QPointer<QNetworkReply> m_reply;
-    std::array<QMetaObject::Connection, 3> m_connections;
+    std::array<QMetaObject::Connection, 4> m_connections;
 };
 
 class Client final : public Platform::HttpClient
