@@ -34,9 +34,10 @@ class TForm1 final : public QWidget
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
-    // lookup gives the machine's own address (see TOnlineIP).
+    // lookup gives the machine's own address: Online::LookupLocalAddress in the program, and in
+    // tests one of their own, since the real one puts a machine with a network address on line.
     TForm1(const Platform::Services &services, const Platform::Site &site,
-        std::function<QString()> lookup = Online::LookupLocalAddress, QWidget *parent = nullptr);
+        std::function<QString()> lookup, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The two calculator windows, shown modally from this one; created after it.

@@ -7,7 +7,8 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     Platform::setUpFonts();
-    App::Program program(Platform::systemServices(), Platform::makerSite());
+    App::Program program(
+        Platform::systemServices(), Platform::makerSite(), Online::LookupLocalAddress);
     program.show();
     return QApplication::exec();
 }

@@ -19,9 +19,10 @@ namespace App {
 class Program final
 {
 public:
-    // lookup gives the machine's own address, for the main window's connectivity monitor.
+    // lookup gives the machine's own address, for the main window's connectivity monitor:
+    // Online::LookupLocalAddress in the program, a test's own in tests (see TForm1).
     Program(const Platform::Services &services, const Platform::Site &site,
-        std::function<QString()> lookup = Online::LookupLocalAddress);
+        std::function<QString()> lookup);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;

@@ -441,7 +441,7 @@ TEST_F(MainWindow, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
     failing.fileExists = [](const QString &) -> bool {
         throw std::runtime_error("Disco ilegível");
     };
-    TForm1 window(failing, Platform::makerSite());
+    TForm1 window(failing, Platform::makerSite(), [] { return QString(); });
     window.show();
     click(control(&window, "RadioButton2"));
     pickItem(control<Platform::TComboBox>(&window, "ComboBox1"), QStringLiteral("Aula 1"));
