@@ -14,10 +14,11 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 namespace Online {
@@ -33,6 +34,18 @@ struct LookupLink
 };
 
 namespace {
+
+    bool isLoopbackAddress(const in_addr &address)
+    {
+        return (ntohl(address.s_addr) >> 24) == 127;
+    }
+
+    QString dottedText(const in_addr &address)
+    {
+        char text[INET_ADDRSTRLEN] = {};
+        return inet_ntop(AF_INET, &address, text, sizeof text) ? QString::fromLatin1(text)
+                                                               : QString();
+    }
 
 #ifdef _WIN32
     class SocketsLibrary
@@ -57,43 +70,62 @@ namespace {
 
 } // namespace
 
+#ifdef _WIN32
+// Windows has no getifaddrs: until its port reads the adapters (GetAdaptersAddresses), the host
+// name's addresses stand in for them, loopback ones left out.
 QString LookupLocalAddress()
 {
-#ifdef _WIN32
     const SocketsLibrary sockets;
     if (!sockets.started())
         return {};
-#endif
     char hostName[64] = {};
     if (gethostname(hostName, sizeof hostName) != 0)
         return {};
     hostName[sizeof hostName - 1] = '\0';
-
     addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM; // one entry per address, not one per socket type
     addrinfo *addresses = nullptr;
     if (getaddrinfo(hostName, nullptr, &hints, &addresses) != 0)
         return {};
-
-    QString result = lastIPv4Address(addresses);
-    freeaddrinfo(addresses);
-    return result;
-}
-
-QString lastIPv4Address(const addrinfo *addresses)
-{
     QString result;
     for (const addrinfo *entry = addresses; entry; entry = entry->ai_next) {
         if (entry->ai_family != AF_INET || !entry->ai_addr)
             continue;
-        const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
-        char text[INET_ADDRSTRLEN] = {};
-        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-            result = QString::fromLatin1(text);
+        const in_addr &address = reinterpret_cast<const sockaddr_in *>(entry->ai_addr)->sin_addr;
+        if (!isLoopbackAddress(address))
+            result = dottedText(address);
+    }
+    freeaddrinfo(addresses);
+    return result;
+}
+#else
+QString LookupLocalAddress()
+{
+    ifaddrs *interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return {};
+    QString result = lastInterfaceAddress(interfaces);
+    freeifaddrs(interfaces);
+    return result;
+}
+
+QString lastInterfaceAddress(const ifaddrs *interfaces)
+{
+    constexpr unsigned int upAndRunning = IFF_UP | IFF_RUNNING;
+    QString result;
+    for (const ifaddrs *entry = interfaces; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET
+            || (entry->ifa_flags & upAndRunning) != upAndRunning
+            || (entry->ifa_flags & IFF_LOOPBACK) != 0)
+            continue;
+        const in_addr &address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr)->sin_addr;
+        if (!isLoopbackAddress(address))
+            result = dottedText(address);
     }
     return result;
 }
+#endif
 
 bool isOnLineAddress(const QString &address)
 {

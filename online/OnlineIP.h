@@ -3,7 +3,7 @@
 // The connectivity monitor. TOnlineIP looks up the machine's own IPv4 address every
 // DispatchInterval milliseconds and keeps the flag Online: true while the address is neither
 // empty nor "127.0.0.1". A timer tick on the owner's thread starts the lookup on a worker thread
-// (at most one at a time, since a resolver can hang for seconds); its result comes back to the
+// (at most one at a time, since a lookup may block for seconds); its result comes back to the
 // owner's thread, where IP and Online are set and OnChanged is emitted when Online changed. A
 // monitor that is destroyed never waits for a lookup and never receives a late result.
 
@@ -15,16 +15,19 @@
 #include <QString>
 
 class QTimer;
-struct addrinfo;
+struct ifaddrs;
 
 namespace Online {
 
-// The text of the machine's address: the host name resolved to IPv4 addresses, the last one in
-// the resolver's order. Any failure gives the empty text. Blocks while the name resolves.
+// The text of the machine's address, taken from its network interfaces (see
+// lastInterfaceAddress); empty when it has none or they cannot be read. The host name is not
+// resolved: Debian and Ubuntu map it to 127.0.1.1, which would put every machine on line.
 QString LookupLocalAddress();
 
-// The dotted text of the last IPv4 address in a resolver's list (empty when it has none).
-QString lastIPv4Address(const addrinfo *addresses);
+// The dotted text of the last IPv4 address, in the list's order, of an interface that is up and
+// running and no loopback; an address in 127.0.0.0/8 counts as loopback wherever it is. Empty
+// when the list has none.
+QString lastInterfaceAddress(const ifaddrs *interfaces);
 
 // The rule of the flag: an address counts as on line unless it is empty or exactly "127.0.0.1".
 bool isOnLineAddress(const QString &address);

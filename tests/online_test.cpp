@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -19,7 +20,8 @@
 #include "tests/support/printers.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 
 namespace {
@@ -85,6 +87,8 @@ public:
         };
     }
     void release() { m_state->release.set_value(); }
+    // Nothing but this test holds the lookup any longer: the worker that ran it has ended.
+    bool unused() const { return m_state.use_count() == 1; }
     int entered() const { return m_state->entered; }
     bool returned() const { return m_state->returned; }
     QThread *thread() const { return m_state->thread; }
@@ -114,10 +118,12 @@ void checkNow(TOnlineIP &monitor)
     ASSERT_TRUE(waitForResult(monitor));
 }
 
-// Lets the clock move on, so a timer restarted now shows more time left than one left alone.
-void letTimePass()
+// Runs the event loop until the clock has moved on, so that a timer restarted from here shows
+// more time left than this one.
+void letTimePass(const TOnlineIP &monitor)
 {
-    QThread::msleep(30);
+    const int left = monitor.timerRemainingTime();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.timerRemainingTime() < left; }, 5000));
 }
 
 TEST(OnlineIP, StartsOffLineWithNoAddressAndTheTimerRunning)
@@ -183,55 +189,115 @@ INSTANTIATE_TEST_SUITE_P(OnlineIP, AddressSequence,
             "EachChangeIsReported", { lan, loopback, other, QString(), lan }, lan, true, 5 }),
     [](const ::testing::TestParamInfo<AddressRow> &row) { return std::string(row.param.name); });
 
-// A resolver's list of IPv4 addresses, in order, as getaddrinfo gives it.
-class AddressList
+// A machine's network interfaces, in order, as getifaddrs gives them.
+struct Interface
+{
+    const char *name;
+    unsigned int flags;
+    const char *address; // IPv4; nullptr: an entry without an address
+    int family = AF_INET;
+};
+
+constexpr unsigned int upRunning = IFF_UP | IFF_RUNNING;
+const Interface lo { "lo", upRunning | IFF_LOOPBACK, "127.0.0.1" };
+
+class InterfaceList
 {
 public:
-    explicit AddressList(std::vector<const char *> texts)
-        : m_addresses(texts.size())
-        , m_entries(texts.size())
+    explicit InterfaceList(const std::vector<Interface> &interfaces)
+        : m_addresses(interfaces.size())
+        , m_entries(interfaces.size())
     {
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            m_addresses[i].sin_family = AF_INET;
-            inet_pton(AF_INET, texts[i], &m_addresses[i].sin_addr);
-            m_entries[i].ai_family = AF_INET;
-            m_entries[i].ai_addrlen = sizeof(sockaddr_in);
-            m_entries[i].ai_addr = reinterpret_cast<sockaddr *>(&m_addresses[i]);
-            m_entries[i].ai_next = i + 1 < texts.size() ? &m_entries[i + 1] : nullptr;
+        for (std::size_t i = 0; i < interfaces.size(); ++i) {
+            const Interface &interface = interfaces[i];
+            m_addresses[i].sin_family = static_cast<sa_family_t>(interface.family);
+            if (interface.address)
+                inet_pton(AF_INET, interface.address, &m_addresses[i].sin_addr);
+            m_entries[i].ifa_name = const_cast<char *>(interface.name);
+            m_entries[i].ifa_flags = interface.flags;
+            m_entries[i].ifa_addr =
+                interface.address ? reinterpret_cast<sockaddr *>(&m_addresses[i]) : nullptr;
+            m_entries[i].ifa_next = i + 1 < interfaces.size() ? &m_entries[i + 1] : nullptr;
         }
     }
-    const addrinfo *first() const { return m_entries.empty() ? nullptr : &m_entries.front(); }
+    const ifaddrs *first() const { return m_entries.empty() ? nullptr : &m_entries.front(); }
 
 private:
     std::vector<sockaddr_in> m_addresses;
-    std::vector<addrinfo> m_entries;
+    std::vector<ifaddrs> m_entries;
 };
 
-TEST(OnlineIP, TheLastOfTheResolversAddressesAloneDecides)
+struct InterfacesRow
 {
-    const AddressList loopbackLast({ "192.168.0.10", "127.0.0.1" });
-    const AddressList loopbackFirst({ "127.0.0.1", "192.168.0.10" });
-    EXPECT_EQ(Online::lastIPv4Address(loopbackLast.first()), loopback);
-    EXPECT_EQ(Online::lastIPv4Address(loopbackFirst.first()), lan);
-    EXPECT_EQ(Online::lastIPv4Address(nullptr), QString());
+    const char *name;
+    std::vector<Interface> interfaces;
+    QString ip;
+};
 
-    TOnlineIP monitor(nullptr, [&] { return Online::lastIPv4Address(loopbackLast.first()); });
-    checkNow(monitor);
-    EXPECT_FALSE(monitor.Online());
-    TOnlineIP second(nullptr, [&] { return Online::lastIPv4Address(loopbackFirst.first()); });
-    checkNow(second);
-    EXPECT_TRUE(second.Online());
-    EXPECT_EQ(second.IP(), lan);
+void PrintTo(const InterfacesRow &row, std::ostream *out)
+{
+    *out << row.name;
 }
 
-TEST(OnlineIP, TheMachinesOwnAddressIsEmptyOrDottedIPv4)
+class Interfaces : public ::testing::TestWithParam<InterfacesRow>
 {
-    const QString address = Online::LookupLocalAddress();
-    if (!address.isEmpty()) {
-        EXPECT_EQ(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol)
-            << address.toStdString();
-        EXPECT_EQ(address.count(QLatin1Char('.')), 3);
+};
+
+TEST_P(Interfaces, GiveTheLastAddressOfAnInterfaceThatIsUpAndNoLoopback)
+{
+    const InterfacesRow &row = GetParam();
+    const InterfaceList list(row.interfaces);
+    EXPECT_EQ(Online::lastInterfaceAddress(list.first()), row.ip);
+
+    TOnlineIP monitor(nullptr, [&list] { return Online::lastInterfaceAddress(list.first()); });
+    checkNow(monitor);
+    EXPECT_EQ(monitor.IP(), row.ip);
+    EXPECT_EQ(monitor.Online(), !row.ip.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineIP, Interfaces,
+    ::testing::Values(InterfacesRow { "None", {}, QString() },
+        InterfacesRow { "LoopbackOnly", { lo }, QString() },
+        // What Debian and Ubuntu give the host name, here on an interface of its own.
+        InterfacesRow {
+            "HostNamesLoopbackOnly", { lo, { "eth0", upRunning, "127.0.1.1" } }, QString() },
+        InterfacesRow { "OneLanAddress", { lo, { "eth0", upRunning, "192.168.0.10" } }, lan },
+        InterfacesRow { "TwoTheLastOne",
+            { lo, { "eth0", upRunning, "192.168.0.10" }, { "wlan0", upRunning, "10.1.2.3" } },
+            other },
+        InterfacesRow {
+            "LoopbackLastStillTheLan", { { "eth0", upRunning, "192.168.0.10" }, lo }, lan },
+        InterfacesRow { "AnInterfaceThatIsDown",
+            { lo, { "eth0", upRunning, "192.168.0.10" }, { "wlan0", 0, "10.1.2.3" } }, lan },
+        InterfacesRow { "UpWithoutACable", { lo, { "eth0", IFF_UP, "192.168.0.10" } }, QString() },
+        InterfacesRow { "EntriesWithoutAnIPv4Address",
+            { lo, { "eth0", upRunning, "192.168.0.10" }, { "eth1", upRunning, nullptr },
+                { "eth2", upRunning, "10.1.2.3", AF_INET6 } },
+            lan }),
+    [](const ::testing::TestParamInfo<InterfacesRow> &row) { return std::string(row.param.name); });
+
+// The real lookup, compared with what the toolkit reads of the same interfaces.
+TEST(OnlineIP, TheMachinesOwnAddressIsOneOfItsInterfacesIPv4AddressesOrEmptyWithoutThem)
+{
+    QStringList candidates;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp)
+            || !flags.testFlag(QNetworkInterface::IsRunning)
+            || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+                candidates << address.toString();
+        }
     }
+    const QString address = Online::LookupLocalAddress();
+    if (candidates.isEmpty())
+        EXPECT_EQ(address, QString());
+    else
+        EXPECT_TRUE(candidates.contains(address))
+            << address.toStdString() << " not in " << candidates.join(u' ').toStdString();
 }
 
 TEST(OnlineIP, WritingOnlineOrIPChangesNothing)
@@ -283,9 +349,8 @@ TEST_P(StopAndRestart, StopsTheChecksAndRestartsAFullIntervalLater)
     Answers answers;
     TOnlineIP monitor(nullptr, answers.lookup());
     monitor.setDispatchInterval(60000);
-    letTimePass();
+    letTimePass(monitor);
     const int leftBefore = monitor.timerRemainingTime();
-    ASSERT_LT(leftBefore, 60000);
 
     GetParam().stop(monitor);
     EXPECT_FALSE(monitor.timerActive());
@@ -317,7 +382,7 @@ TEST(OnlineIP, WritingTheCurrentValueKeepsThePhase)
     Answers answers;
     TOnlineIP monitor(nullptr, answers.lookup());
     monitor.setDispatchInterval(60000);
-    letTimePass();
+    letTimePass(monitor);
     const int leftBefore = monitor.timerRemainingTime();
 
     monitor.setEnabled(true);
@@ -363,11 +428,32 @@ TEST(OnlineIP, StoppingTheChecksFreezesTheStateAgainstALookupUnderWay)
     EXPECT_EQ(monitor.IP(), QString());
 }
 
+// Counts the calls posted to one object, seen by the application before they are delivered.
+class PostedCalls final : public QObject
+{
+public:
+    explicit PostedCalls(const QObject *receiver)
+        : m_receiver(receiver)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (receiver == m_receiver && event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    const QObject *m_receiver; // only compared: it may be gone
+};
+
 TEST(OnlineIP, ADestroyedMonitorNeitherWaitsForItsLookupNorGetsItsResult)
 {
     HeldLookup held(lan);
-    QObject owner;
-    auto *monitor = new TOnlineIP(&owner, held.lookup());
+    auto *monitor = new TOnlineIP(nullptr, held.lookup());
+    const PostedCalls posted(monitor);
     monitor->check();
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered() == 1; }, 5000));
 
@@ -375,9 +461,9 @@ TEST(OnlineIP, ADestroyedMonitorNeitherWaitsForItsLookupNorGetsItsResult)
     EXPECT_FALSE(held.returned()); // destruction did not wait for the hung lookup
 
     held.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.returned(); }, 5000));
-    QTest::qWait(50); // room for a late result to arrive, which must not
-    EXPECT_TRUE(owner.children().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.unused(); }, 5000)); // the worker has ended
+    QCoreApplication::processEvents(); // what it might have posted is delivered now
+    EXPECT_EQ(posted.count, 0);
 }
 
 } // namespace
