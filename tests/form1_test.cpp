@@ -73,7 +73,8 @@ protected:
             m_address = address;
         }
         form->OnlineIP1->check();
-        QTRY_COMPARE(form->OnlineIP1->IP(), address);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->OnlineIP1->lookupUnderWay(); }, 5000));
+        EXPECT_EQ(form->OnlineIP1->IP(), address);
     }
     QString location() const { return get<TWebBrowser>("WebBrowser1")->LocationURL(); }
 
@@ -391,24 +392,39 @@ TEST_F(MainWindow, AbrirReadsOnlyTheBoxOfTheCheckedCategory)
 
 // The simulator button
 
-TEST_F(MainWindow, SimulatorMissingOffLineTellsThenStillStarts)
+struct SimulatorCase
 {
+    const char *name;
+    bool present;
+    QStringList events;
+};
+
+void PrintTo(const SimulatorCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SimulatorOffLine : public MainWindow, public ::testing::WithParamInterface<SimulatorCase>
+{
+};
+
+TEST_P(SimulatorOffLine, StartsAfterTellingTheUserWhenItIsMissing)
+{
+    if (GetParam().present)
+        fake.existingFiles << QStringLiteral("edison\\edison.exe");
     choose("RadioButton2");
     click(get("SpeedButton13"));
     EXPECT_EQ(fake.testedFiles, QStringList { QStringLiteral("edison\\edison.exe") });
-    EXPECT_EQ(fake.events,
-        (QStringList { QStringLiteral("message ") + simulatorMessage,
-            QStringLiteral("start edison\\EDISON.EXE") }));
+    EXPECT_EQ(fake.events, GetParam().events);
     EXPECT_EQ(linkCalculator.shown, 0);
 }
 
-TEST_F(MainWindow, SimulatorPresentStartsAtOnce)
-{
-    fake.existingFiles << QStringLiteral("edison\\edison.exe");
-    choose("RadioButton2");
-    click(get("SpeedButton13"));
-    EXPECT_EQ(fake.events, QStringList { QStringLiteral("start edison\\EDISON.EXE") });
-}
+INSTANTIATE_TEST_SUITE_P(Simulator, SimulatorOffLine,
+    ::testing::Values(SimulatorCase { "Missing", false,
+                          { QStringLiteral("message ") + simulatorMessage,
+                              QStringLiteral("start edison\\EDISON.EXE") } },
+        SimulatorCase { "Present", true, { QStringLiteral("start edison\\EDISON.EXE") } }),
+    RowName());
 
 TEST_F(MainWindow, InWirelessTheButtonShowsTheLinkCalculatorOnly)
 {
@@ -453,21 +469,36 @@ TEST_F(MainWindow, AnErrorInAHandlerIsShownAndTheWindowGoesOn)
 
 // On line
 
-TEST_F(MainWindow, ComingOnLineShowsTheNoticePageOverTheLogo)
+struct AddressCase
 {
-    goOnLine();
-    EXPECT_TRUE(get("Panel1")->isVisible());
-    EXPECT_EQ(location(), QStringLiteral("https://www.lumo.example/lumo/recado.htm"));
+    const char *name;
+    const char *address;
+    bool online; // and the notice page shows over the logo
+};
+
+void PrintTo(const AddressCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FirstCheck : public MainWindow, public ::testing::WithParamInterface<AddressCase>
+{
+};
+
+TEST_P(FirstCheck, ShowsTheNoticePageOnlyOnLine)
+{
+    checkWith(QString::fromLatin1(GetParam().address));
+    EXPECT_EQ(form->OnlineIP1->Online(), GetParam().online);
+    EXPECT_EQ(get("Panel1")->isVisible(), GetParam().online);
+    EXPECT_EQ(location(),
+        GetParam().online ? QStringLiteral("https://www.lumo.example/lumo/recado.htm") : QString());
     EXPECT_TRUE(fake.errors.isEmpty());
 }
 
-TEST_F(MainWindow, TheLoopbackAddressIsOffLine)
-{
-    checkWith(QStringLiteral("127.0.0.1"));
-    EXPECT_FALSE(form->OnlineIP1->Online());
-    EXPECT_FALSE(get("Panel1")->isVisible());
-    EXPECT_TRUE(location().isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(OnLine, FirstCheck,
+    ::testing::Values(AddressCase { "LanAddress", "10.0.0.7", true },
+        AddressCase { "Loopback", "127.0.0.1", false }, AddressCase { "NoAddress", "", false }),
+    RowName());
 
 TEST_F(MainWindow, GoingOffLineLeavesThePanelAndOnLineAgainShowsItAgain)
 {
