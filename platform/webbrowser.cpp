@@ -135,6 +135,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     , m_images(Platform::imageCacheKiB)
     , m_stallTimer(new QTimer(this))
     , m_deadline(new QTimer(this))
+    , m_imagesDeadline(new QTimer(this))
     , m_stack(new QStackedWidget(this))
     , m_view(new Platform::PageView(this, m_stack))
     , m_message(new QLabel(m_stack))
@@ -160,12 +161,15 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     m_stallTimer->setInterval(Platform::defaultStallTimeout);
     m_deadline->setSingleShot(true);
     m_deadline->setInterval(Platform::defaultPageDeadline);
+    m_imagesDeadline->setSingleShot(true);
+    m_imagesDeadline->setInterval(Platform::defaultPageDeadline);
 
     connect(m_view, &QTextBrowser::anchorClicked, this, &TWebBrowser::linkClicked);
     connect(m_stallTimer, &QTimer::timeout, this,
         [this] { fail(QStringLiteral("O servidor não respondeu a tempo.")); });
     connect(m_deadline, &QTimer::timeout, this,
         [this] { fail(QStringLiteral("A página demorou demais para chegar.")); });
+    connect(m_imagesDeadline, &QTimer::timeout, this, &TWebBrowser::stopImages);
 }
 
 TWebBrowser::~TWebBrowser()
@@ -192,6 +196,7 @@ void TWebBrowser::setStallTimeout(std::chrono::milliseconds timeout)
 void TWebBrowser::setPageDeadline(std::chrono::milliseconds deadline)
 {
     m_deadline->setInterval(deadline);
+    m_imagesDeadline->setInterval(deadline);
 }
 
 void TWebBrowser::Navigate(const QString &address)
@@ -233,14 +238,19 @@ void TWebBrowser::request(const QUrl &url)
 }
 
 // Decides, once the answer's head is in, what its body is for. Only a page's body is read here:
-// a redirect or a failure ends at its head, and any other answer is handed to a download.
-void TWebBrowser::headReceived()
+// a redirect or a failure ends at its head, and any other answer is handed to a download. Tells
+// whether the reply goes on here: a page, or an answer whose head has not come yet.
+bool TWebBrowser::headReceived()
 {
-    if (m_mode != Mode::Waiting || m_reply->status() == 0)
-        return;
+    if (m_mode == Mode::Page)
+        return true;
+    if (m_mode != Mode::Waiting)
+        return false;
     const int status = m_reply->status();
+    if (status == 0)
+        return true;
     if (Platform::isRedirect(status) && m_reply->redirectTarget().isValid()) {
-        followRedirect();
+        followRedirect(); // a new reply, with callbacks of its own
     } else if (status < 200 || status >= 300) {
         fail(Platform::failureReason(*m_reply));
     } else if (!Platform::isHtml(*m_reply)) {
@@ -249,14 +259,15 @@ void TWebBrowser::headReceived()
         fail(QStringLiteral("A página é grande demais."));
     } else {
         m_mode = Mode::Page;
+        return true;
     }
+    return false;
 }
 
 void TWebBrowser::replyReadyRead()
 {
     m_stallTimer->start();
-    headReceived();
-    if (m_mode != Mode::Page)
+    if (!headReceived() || m_mode != Mode::Page)
         return;
     m_body += m_reply->readAll();
     if (m_body.size() > Platform::maxPageBytes)
@@ -265,9 +276,8 @@ void TWebBrowser::replyReadyRead()
 
 void TWebBrowser::replyFinished()
 {
-    headReceived();
-    if (m_mode == Mode::Idle)
-        return; // ended at its head, or handed to a download
+    if (!headReceived())
+        return; // ended at its head, followed, or handed to a download
     if (m_mode == Mode::Waiting || m_reply->failure() != Platform::HttpFailure::None) {
         fail(Platform::failureReason(*m_reply)); // no head, or a broken transfer
         return;
@@ -309,6 +319,7 @@ void TWebBrowser::showPage()
     document->setBaseUrl(m_pageUrl);
     m_view->setHtml(html);
     m_stack->setCurrentWidget(m_view);
+    m_imagesDeadline->start(); // the images have as long as a page had
 }
 
 // The answer is a file: a download of its own takes the reply over and shows in the panel.
@@ -361,6 +372,7 @@ void TWebBrowser::stop()
 
 void TWebBrowser::stopImages()
 {
+    m_imagesDeadline->stop();
     m_imageReplies.clear(); // aborts them
     m_imageBytesInFlight.clear();
 }
@@ -420,7 +432,11 @@ void TWebBrowser::fetchImage(const QUrl &url)
         m_client->get({ url, 0, std::chrono::milliseconds(m_stallTimer->interval()) });
     Platform::HttpReply *asked = reply.get();
     asked->finished = [this, asked, url] { imageFinished(asked, url); };
-    asked->headersReceived = [this, asked] { imageProgress(asked, 0); };
+    asked->headersReceived = [this, asked] {
+        const auto found = m_imageBytesInFlight.find(asked);
+        if (found != m_imageBytesInFlight.end())
+            imageProgress(asked, found->second); // its declared length is known now
+    };
     asked->progress = [this, asked](qint64 received) { imageProgress(asked, received); };
     m_imageReplies.emplace(asked, std::move(reply));
     m_imageBytesInFlight.emplace(asked, 0);

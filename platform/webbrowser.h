@@ -57,7 +57,8 @@ public:
     void setChooseSaveFile(ChooseSaveFile choose);
     // How long a load or a download may go without receiving anything before it fails (30 s).
     void setStallTimeout(std::chrono::milliseconds timeout);
-    // How long a page may take from Navigate to its last byte (60 s). Downloads have none.
+    // How long a page may take from Navigate to its last byte (60 s), and its images from then on.
+    // Downloads have none.
     void setPageDeadline(std::chrono::milliseconds deadline);
     // Lets pages, redirects and images reach plain http on the loopback host: for tests only.
     void setLoopbackHttpAllowed(bool allowed) { m_loopbackHttp = allowed; }
@@ -73,7 +74,7 @@ private:
 
     Platform::HttpClient &client();
     void request(const QUrl &url);
-    void headReceived();
+    bool headReceived();
     void replyReadyRead();
     void replyFinished();
     void followRedirect();
@@ -110,6 +111,7 @@ private:
     QCache<QUrl, QImage> m_images;
     QTimer *m_stallTimer;
     QTimer *m_deadline;
+    QTimer *m_imagesDeadline; // images still coming when it ends are dropped
     QStackedWidget *m_stack;
     Platform::PageView *m_view;
     QLabel *m_message;

@@ -555,6 +555,21 @@ TEST_F(WebBrowserTest, ADownloadHasNoDeadline)
     EXPECT_TRUE(waitForMessage(QStringLiteral("Download cancelado: aula3.exe")));
 }
 
+// An image that keeps coming is dropped when the page's deadline has passed again.
+TEST_F(WebBrowserTest, ImagesStillComingAfterThePagesDeadlineAreDropped)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"), page("<p>Aviso.</p><img src=\"gota.png\">"));
+    server.serve(QStringLiteral("/lumo/gota.png"),
+        { 200, "image/png", pngImage(4, 4), {}, Delivery::Trickle, 10 });
+    browser.setPageDeadline(300ms);
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Aviso.")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.requests().contains(QStringLiteral("/lumo/gota.png")); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
+    EXPECT_TRUE(view()->toPlainText().contains(QStringLiteral("Aviso.")));
+}
+
 TEST_F(WebBrowserTest, ARefusedAddressRaisesItsMessageAtOnceAndLoadsNothing)
 {
     const QString address = QStringLiteral("http://www.lumo.example/lumo/aula1.exe");
