@@ -444,6 +444,7 @@ void TWebBrowser::fetchImage(const QUrl &url)
 
 // The page's images may together bring at most maxPageImageBytes: an image that would go beyond,
 // by what it has brought or by the length its server declares, is dropped with what it brought.
+// So is one whose answer is no success (redirects included), at its head.
 void TWebBrowser::imageProgress(Platform::HttpReply *asked, qint64 received)
 {
     const auto found = m_imageBytesInFlight.find(asked);
@@ -451,8 +452,10 @@ void TWebBrowser::imageProgress(Platform::HttpReply *asked, qint64 received)
         return;
     m_imageBytes += received - found->second;
     found->second = received;
+    const int status = asked->status();
     const qint64 declared = asked->contentLength();
-    if (m_imageBytes > Platform::maxPageImageBytes
+    if ((status != 0 && (status < 200 || status >= 300))
+        || m_imageBytes > Platform::maxPageImageBytes
         || (declared > received
             && m_imageBytes + declared - received > Platform::maxPageImageBytes)) {
         m_imageBytes -= received;

@@ -555,13 +555,29 @@ TEST_F(WebBrowserTest, ADownloadHasNoDeadline)
     EXPECT_TRUE(waitForMessage(QStringLiteral("Download cancelado: aula3.exe")));
 }
 
-// An image that keeps coming is dropped when the page's deadline has passed again.
-TEST_F(WebBrowserTest, ImagesStillComingAfterThePagesDeadlineAreDropped)
+struct EndlessImageRow
+{
+    const char *name;
+    Response image;
+    std::chrono::milliseconds pageDeadline;
+};
+
+void PrintTo(const EndlessImageRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class EndlessImage : public WebBrowserTest, public ::testing::WithParamInterface<EndlessImageRow>
+{
+};
+
+// An image whose answer is no success ends at its head; one that keeps coming is dropped when the
+// page's deadline has passed again.
+TEST_P(EndlessImage, IsDroppedAndThePageStays)
 {
     server.serve(QStringLiteral("/lumo/recado.htm"), page("<p>Aviso.</p><img src=\"gota.png\">"));
-    server.serve(QStringLiteral("/lumo/gota.png"),
-        { 200, "image/png", pngImage(4, 4), {}, Delivery::Trickle, 10 });
-    browser.setPageDeadline(300ms);
+    server.serve(QStringLiteral("/lumo/gota.png"), GetParam().image);
+    browser.setPageDeadline(GetParam().pageDeadline);
     browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
     ASSERT_TRUE(waitForPageText(QStringLiteral("Aviso.")));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -569,6 +585,16 @@ TEST_F(WebBrowserTest, ImagesStillComingAfterThePagesDeadlineAreDropped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
     EXPECT_TRUE(view()->toPlainText().contains(QStringLiteral("Aviso.")));
 }
+
+INSTANTIATE_TEST_SUITE_P(WebBrowser, EndlessImage,
+    ::testing::Values(
+        EndlessImageRow {
+            "NotFound", { 404, "text/html", "<p>Nada aqui.</p>", {}, Delivery::Trickle, 10 }, 60s },
+        EndlessImageRow {
+            "Trickling", { 200, "image/png", pngImage(4, 4), {}, Delivery::Trickle, 10 }, 300ms }),
+    [](const ::testing::TestParamInfo<EndlessImageRow> &row) {
+        return std::string(row.param.name);
+    });
 
 TEST_F(WebBrowserTest, ARefusedAddressRaisesItsMessageAtOnceAndLoadsNothing)
 {
