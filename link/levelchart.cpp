@@ -191,18 +191,27 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     painter.drawPolygon(zone);
     painter.restore();
 
-    // The sensitivities, labelled on alternate sides so that close lines keep their labels apart.
+    // The sensitivities, labelled at the left where the level runs high, in two columns so that
+    // close lines keep their labels apart.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto sensitivityLabel = [](const SensitivityChoice &c) {
+        return QStringLiteral("-%1 dBm, %2")
+            .arg(c.sensitivity)
+            .arg(text(std::string(c.rateCaption)));
+    };
+    qreal firstColumnWidth = 0;
+    for (std::size_t i = 0; i < sensitivityChoices.size(); i += 2)
+        firstColumnWidth = std::max(
+            firstColumnWidth, metrics.horizontalAdvance(sensitivityLabel(sensitivityChoices[i])));
     for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
         const SensitivityChoice &c = sensitivityChoices[i];
         const qreal y = grid.y(yOf(-c.sensitivity));
         painter.setPen(grid.pen(ChartColours::sensitivity));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        const QString label =
-            QStringLiteral("-%1 dBm, %2").arg(c.sensitivity).arg(text(std::string(c.rateCaption)));
-        const qreal width = metrics.horizontalAdvance(label);
-        const qreal x = i % 2 == 0 ? plot.right() - width - 4 : plot.left() + 4;
-        painter.drawText(QPointF(x, y - metrics.descent() - 1), label);
+        const qreal x = plot.left() + 4 + (i % 2 == 0 ? 0 : firstColumnWidth + 12);
+        // The first column reads above its lines, the second under them.
+        const qreal baseline = i % 2 == 0 ? y - metrics.descent() - 1 : y + metrics.ascent() + 1;
+        painter.drawText(QPointF(x, baseline), sensitivityLabel(c));
     }
 
     // The distance typed.
