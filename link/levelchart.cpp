@@ -239,6 +239,24 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     painter.drawEllipse(QPointF(xOf(analysis.distanceKm), yOf(analysis.weakerLevelDbm)), dot, dot);
     painter.restore();
 
+    // The legend, top right, where the level has fallen away.
+    const QString levelLegend = QStringLiteral("nível da direção mais fraca");
+    const QString zoneLegend = QStringLiteral("10 dB de folga");
+    const qreal swatch = lineHeight;
+    const qreal legendWidth = swatch + 6
+        + std::max(metrics.horizontalAdvance(levelLegend), metrics.horizontalAdvance(zoneLegend));
+    const QPointF legend(plot.right() - legendWidth - 6, plot.top() + 4);
+    painter.setPen(grid.pen(ChartColours::level, 2));
+    painter.drawLine(QPointF(legend.x(), grid.y(legend.y() + swatch / 2, 2)),
+        QPointF(legend.x() + swatch, grid.y(legend.y() + swatch / 2, 2)));
+    painter.fillRect(QRectF(legend.x(), legend.y() + lineHeight + 2, swatch, swatch - 2),
+        QColor(ChartColours::fadeZone));
+    painter.setPen(QColor(ChartColours::axis));
+    painter.drawText(QPointF(legend.x() + swatch + 6, legend.y() + metrics.ascent()), levelLegend);
+    painter.drawText(
+        QPointF(legend.x() + swatch + 6, legend.y() + lineHeight + 2 + metrics.ascent()),
+        zoneLegend);
+
     // Frame and axis labels.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(grid.pen(ChartColours::axis));
