@@ -402,4 +402,45 @@ INSTANTIATE_TEST_SUITE_P(Scales, ChartDrawing,
         ScaleCase { "oneAndAHalf", 1.5 }, ScaleCase { "two", 2.0 }, ScaleCase { "three", 3.0 }),
     RowName());
 
+// The distance axis: from 0.1 km to the longest reach of the four, at least 10 km; a shorter
+// distance typed opens it a decade lower, a longer one beyond the reach stays on it, and an
+// absurd reach stops at a million kilometres.
+struct SpanCase
+{
+    const char *name;
+    double distanceKm;
+    Link::Figure longestReachKm;
+    double fromKm;
+    double toKm;
+};
+
+void PrintTo(const SpanCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ChartSpan : public ::testing::TestWithParam<SpanCase>
+{
+};
+
+TEST_P(ChartSpan, CoversTheReachesAndTheDistanceTyped)
+{
+    const SpanCase &c = GetParam();
+    Link::LinkAnalysis analysis;
+    analysis.distanceKm = c.distanceKm;
+    analysis.reach.back().reachKm = c.longestReachKm;
+    const Link::ChartSpan span = Link::chartSpan(analysis);
+    EXPECT_DOUBLE_EQ(span.fromKm, c.fromKm);
+    EXPECT_DOUBLE_EQ(span.toKm, c.toKm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axis, ChartSpan,
+    ::testing::Values(SpanCase { "catalogue", 5, 494.63, 0.1, 494.63 },
+        SpanCase { "shortReach", 0.5, 3.2, 0.1, 10 },
+        SpanCase { "distanceBelowATenth", 0.05, 2, 0.01, 10 },
+        SpanCase { "distanceBeyondTheReach", 40, 28.32, 0.1, 50 },
+        SpanCase { "reachOffTheScale", 5, std::nullopt, 0.1, 1e6 },
+        SpanCase { "reachBeyondAMillion", 5, 3e9, 0.1, 1e6 }),
+    RowName());
+
 } // namespace
