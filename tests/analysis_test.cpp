@@ -311,11 +311,18 @@ TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
     openTab(1);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(chart());
     ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Chart);
     EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty());
     const QString description = reader->text(QAccessible::Description);
     for (const char *part : { "5.00 km", "-54.09 dBm", "11 Mbps", "124.24 km", "39.29 km",
              "1.0 Mbps", "494.63 km", "156.42 km" })
         EXPECT_TRUE(description.contains(text(part))) << part;
+
+    // The reader's press opens the larger chart, as a click does.
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(page()->chartWindow(), nullptr);
+    EXPECT_TRUE(page()->chartWindow()->isVisible());
 
     typeInto(form.get(), "Edit1", "6");
     EXPECT_FALSE(reader->text(QAccessible::Description).contains(QStringLiteral("124.24")));
