@@ -6,6 +6,8 @@
 #include <QRadioButton>
 
 #include "link/Unit5.h"
+#include "link/analysispage.h"
+#include "link/linkanalysis.h"
 #include "link/linkbudget.h"
 #include "platform/gauge.h"
 #include "platform/text.h"
@@ -80,6 +82,8 @@ Link::LinkBudgetInput TForm5::readInput() const
 // the path (a distance of 0 or less) leaves the station columns written and the rest as it was.
 void TForm5::Button1Click()
 {
+    // The analysis shows only a computation that reached its end: a failure leaves the hint.
+    ui->TabSheet2->showHint();
     const Link::StationsResult stations =
         Link::computeStations(readInput(), m_services.decimalSeparator());
     writeColumn(stations.stationA.cells,
@@ -108,6 +112,8 @@ void TForm5::Button1Click()
         choice->setChecked(false);
     for (QRadioButton *choice : choices)
         choice->setAutoExclusive(true);
+
+    ui->TabSheet2->showAnalysis(Link::analyseLink(stations, path));
 }
 
 void TForm5::RadioButton1Click()

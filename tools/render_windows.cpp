@@ -3,11 +3,13 @@
 // comes from a server on the loopback address standing for the maker's site.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
@@ -16,6 +18,7 @@
 #include "app/Unit1.h"
 #include "app/program.h"
 #include "link/Unit5.h"
+#include "link/analysispage.h"
 #include "platform/combobox.h"
 #include "platform/fonts.h"
 #include "platform/webbrowser.h"
@@ -108,6 +111,11 @@ int main(int argc, char **argv)
     program.form5().show();
     fillLinkExample(program.form5());
     save(program.form5(), folder, "link-calculator.png");
+    program.form5().findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    save(program.form5(), folder, "link-analysis.png");
+    auto *analysis = program.form5().findChild<TAnalysisPage *>(QStringLiteral("TabSheet2"));
+    analysis->openChart();
+    save(*analysis->chartWindow(), folder, "link-analysis-chart.png");
     program.form5().hide();
 
     online = true;
