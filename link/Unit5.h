@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <QDialog>
 
@@ -39,6 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void build();
@@ -79,6 +82,8 @@ private:
 
     void radiosOff();
     void checkFrequency();
+    std::string regional(std::string_view commaText) const;
+    void showFrequencyHint();
     Link::LinkBudgetInput readInput() const;
     void showRating(const Link::SensitivityChoice &choice);
 
