@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPalette>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -33,6 +34,12 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site,
     ui->ComboBox2->setText(QStringLiteral("Escolha o capitulo..."));
     ui->ComboBox3->setText(QStringLiteral("Escolha o Artigo..."));
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Hidden);
+    // The notice panel lies over the logo and hides it whatever the browser shows (a page, a
+    // message, a download): it is filled with the page's white.
+    QPalette notice = ui->Panel1->palette();
+    notice.setColor(QPalette::Window, notice.color(QPalette::Base));
+    ui->Panel1->setPalette(notice);
+    ui->Panel1->setAutoFillBackground(true);
 
     connectRadioButton(ui->RadioButton1, &TForm1::RadioButton1Click);
     connectRadioButton(ui->RadioButton2, &TForm1::RadioButton2Click);
