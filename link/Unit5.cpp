@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +214,26 @@ void TForm5::FormKeyPress(QChar &key)
         key = QChar();
         focusNextChild();
     }
+}
+
+// Tab and the carriage return pass over the controls a cover panel hides, so the focus never
+// rests where the user cannot see it: they are out of the tab order for the move. A control with
+// a focus proxy moves with its proxy.
+bool TForm5::focusNextPrevChild(bool next)
+{
+    std::vector<std::pair<QWidget *, Qt::FocusPolicy>> covered;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy()
+            && Platform::isCovered(control)) {
+            covered.emplace_back(control, control->focusPolicy());
+            control->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    const bool moved = QDialog::focusNextPrevChild(next);
+    for (const auto &[control, policy] : covered)
+        control->setFocusPolicy(policy);
+    return moved;
 }
 
 void TForm5::radiosOff()

@@ -67,7 +67,7 @@ protected:
     {
         online = true;
         form->OnlineIP1->check();
-        QTRY_VERIFY(panel()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }));
     }
 
     void startDownload() const
@@ -111,7 +111,8 @@ TEST_F(NoticePanel, HidesTheLogoWhenThePageShows)
         { 200, "text/html; charset=utf-8", "<p>Aulas novas no ar.</p>", {}, {}, 0 });
     goOnLine();
     auto *page = browser()->findChild<QTextBrowser *>(QStringLiteral("page"));
-    QTRY_VERIFY(page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")); }));
     expectNoLogoShows("page");
 }
 
@@ -119,7 +120,7 @@ TEST_F(NoticePanel, HidesTheLogoWhenThePageFails)
 {
     server.serve(QStringLiteral("/lumo/recado.htm"), { 404, "text/html", "", {}, {}, 0 });
     goOnLine();
-    QTRY_VERIFY(!message().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message().isEmpty(); }));
     expectNoLogoShows("failed page");
 }
 
@@ -132,11 +133,12 @@ TEST_F(NoticePanel, HidesTheLogoDuringAndAfterADownload)
     goOnLine();
     startDownload();
     auto *progress = browser()->findChild<QProgressBar *>(QStringLiteral("progress"));
-    QTRY_VERIFY(progress->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
     expectNoLogoShows("downloading");
 
     click(browser()->findChild<QPushButton *>(QStringLiteral("cancel")));
-    QTRY_VERIFY(message().startsWith(QStringLiteral("Download cancelado")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return message().startsWith(QStringLiteral("Download cancelado")); }));
     expectNoLogoShows("cancelled");
 }
 
