@@ -80,6 +80,7 @@ void TForm5::build()
     ui->Edit2->setText(Platform::fromStd(regional(initialFrequency)));
     ui->Edit3->setText(Platform::fromStd(regional(initialPower)));
     ui->Edit5->setText(Platform::fromStd(regional(initialPower)));
+    prepareReport();
     // Key preview: every key typed into any control reaches FormKeyPress first.
     installEventFilter(this);
     const QList<QWidget *> controls = findChildren<QWidget *>();

@@ -46,6 +46,7 @@ protected:
 
 private:
     void build();
+    void prepareReport();
     void connectHandlers();
     void guarded(const std::function<void()> &handler);
 
