@@ -7,11 +7,28 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace Platform {
 
 namespace {
 
     constexpr const char *runtimeVariable = "XDG_RUNTIME_DIR";
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // A folder (not a link to one) of this user's that no one else may enter.
+    bool isPrivateFolder(const QString &path)
+    {
+        struct stat status
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+            && status.st_uid == ::getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    }
+#endif
 
 } // namespace
 
@@ -20,19 +37,26 @@ RuntimeFolder::RuntimeFolder()
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (!qEnvironmentVariableIsEmpty(runtimeVariable))
         return;
-    // QTemporaryDir makes the folder with a unique name, owned by the user, mode 0700.
-    auto folder =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lumo-runtime-XXXXXX"));
-    if (!folder->isValid())
-        return;
-    qputenv(runtimeVariable, QFile::encodeName(folder->path()));
-    m_folder = std::move(folder);
+    const QString own = QDir::tempPath() + QStringLiteral("/lumo-runtime-%1").arg(::getuid());
+    if (!isPrivateFolder(own))
+        QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString folder = own;
+    if (!isPrivateFolder(own)) {
+        // QTemporaryDir makes its folder with a unique name, owned by the user, mode 0700.
+        m_temporary = std::make_unique<QTemporaryDir>(
+            QDir::tempPath() + QStringLiteral("/lumo-runtime-XXXXXX"));
+        if (!m_temporary->isValid())
+            return;
+        folder = m_temporary->path();
+    }
+    qputenv(runtimeVariable, QFile::encodeName(folder));
+    m_named = true;
 #endif
 }
 
 RuntimeFolder::~RuntimeFolder()
 {
-    if (m_folder)
+    if (m_named)
         qunsetenv(runtimeVariable);
 }
 

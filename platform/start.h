@@ -11,9 +11,11 @@ class QTemporaryDir;
 
 namespace Platform {
 
-// When XDG_RUNTIME_DIR is unset or empty (as under su or a bare root shell), a private folder
-// (mode 0700) is made for the run and named there, so the toolkit neither warns nor falls back to
-// a shared path; it is removed when this object ends. Elsewhere it does nothing.
+// When XDG_RUNTIME_DIR is unset or empty (as under su or a bare root shell), names a private
+// folder for it, so the toolkit neither warns nor guesses: the user's own lumo-runtime-<uid> in the
+// temporary folder, made with mode 0700 when missing and kept for later runs. Should that name be
+// taken by anything but such a folder, a new private folder serves this run and is removed when
+// this object ends. Elsewhere it does nothing.
 class RuntimeFolder final
 {
 public:
@@ -23,7 +25,8 @@ public:
     RuntimeFolder &operator=(const RuntimeFolder &) = delete;
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QTemporaryDir> m_temporary; // when the user's own name is taken
+    bool m_named = false;
 };
 
 // Loads the toolkit's Brazilian Portuguese texts (qtbase_pt_BR.qm, from the toolkit's translation

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -74,34 +75,58 @@ private:
     QtMessageHandler m_previousHandler = nullptr;
 };
 
-TEST_F(RuntimeFolder, IsMadePrivateForTheRunWhenTheSessionGivesNone)
+// A folder of this user's that no one else may enter.
+void expectPrivate(const QString &path)
 {
+    const QFileInfo info(path);
+    EXPECT_TRUE(info.isDir()) << path.toStdString();
+    EXPECT_FALSE(info.isSymLink());
+    EXPECT_EQ(info.ownerId(), ::getuid());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(info.permissions() & others, QFile::Permissions());
+}
+
+TEST_F(RuntimeFolder, IsTheUsersOwnPrivateFolderWhenTheSessionGivesNone)
+{
+    const QString own = QDir::tempPath() + QStringLiteral("/lumo-runtime-%1").arg(::getuid());
     for (const bool empty : { false, true }) {
         SCOPED_TRACE(empty ? "empty" : "unset");
         if (empty)
             qputenv("XDG_RUNTIME_DIR", QByteArray());
         else
             qunsetenv("XDG_RUNTIME_DIR");
-        QString made;
         {
             const Platform::RuntimeFolder folder;
-            made = qEnvironmentVariable("XDG_RUNTIME_DIR");
-            ASSERT_FALSE(made.isEmpty());
-            const QFileInfo info(made);
-            EXPECT_TRUE(info.isDir());
-            EXPECT_FALSE(info.isSymLink());
-            EXPECT_EQ(info.ownerId(), ::getuid());
-            // Only its owner may enter it (the "user" flags repeat the owner's for us).
-            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-            EXPECT_EQ(info.permissions() & others, QFile::Permissions());
-            EXPECT_TRUE(info.permissions().testFlags(
-                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-            EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), made);
+            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), own);
+            expectPrivate(own);
+            EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), own);
         }
-        EXPECT_FALSE(QFileInfo::exists(made)) << "left behind: " << made.toStdString();
+        EXPECT_TRUE(QFileInfo(own).isDir()) << "kept for the next run";
         EXPECT_TRUE(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"));
     }
+    EXPECT_EQ(m_warnings, QStringList());
+}
+
+TEST_F(RuntimeFolder, AnotherPrivateOneServesWhenTheOwnNameIsTaken)
+{
+    const QString own = QDir::tempPath() + QStringLiteral("/lumo-runtime-%1").arg(::getuid());
+    QDir().mkdir(own);
+    const QFile::Permissions before = QFileInfo(own).permissions();
+    // Others may enter it: not private, so not used, and not changed.
+    ASSERT_TRUE(QFile::setPermissions(own, before | QFile::ReadOther | QFile::ExeOther));
+    qunsetenv("XDG_RUNTIME_DIR");
+    QString used;
+    {
+        const Platform::RuntimeFolder folder;
+        used = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        EXPECT_NE(used, own);
+        expectPrivate(used);
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), used);
+    }
+    EXPECT_FALSE(QFileInfo::exists(used)) << "left behind: " << used.toStdString();
+    EXPECT_TRUE(QFileInfo(own).permissions().testFlag(QFile::ReadOther));
+    QFile::setPermissions(own, before);
     EXPECT_EQ(m_warnings, QStringList());
 }
 
