@@ -17,6 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "antenna/Unit7.h"
+#include "app/Unit1.h"
+#include "app/program.h"
 #include "link/Unit5.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
@@ -24,6 +27,49 @@
 #include "tests/support/windowdriver.h"
 
 namespace {
+
+// Every interface of a window's tree, depth first.
+void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit,
+    int depth = 0)
+{
+    ASSERT_LT(depth, 32);
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface *child = node->child(i))
+            walk(child, visit, depth + 1);
+}
+
+QString describe(QAccessibleInterface *node)
+{
+    const QObject *object = node->object();
+    return (object ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ')
+                       + object->objectName()
+                   : QStringLiteral("(no object)"))
+        + QStringLiteral(" \"") + node->text(QAccessible::Name) + QLatin1Char('"');
+}
+
+// The controls of a window by the name a screen reader gives them. A control is a widget of this
+// window that takes the focus itself: not the text box of a list, whose list takes it, nor a
+// list's popup, nor a tab of a page control.
+QMap<QString, QStringList> controlsByName(QWidget *window)
+{
+    QMap<QString, QStringList> byName;
+    walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface *node) {
+        const auto *widget = qobject_cast<const QWidget *>(node->object());
+        if (!node->state().focusable || !widget || widget->focusProxy()
+            || widget->window() != window)
+            return;
+        byName[node->text(QAccessible::Name)] << describe(node);
+    });
+    return byName;
+}
+
+void expectEachNamedOnce(const QMap<QString, QStringList> &byName)
+{
+    EXPECT_FALSE(byName.contains(QString())) << byName.value(QString()).join(u'|').toStdString();
+    for (auto it = byName.begin(); it != byName.end(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(u'|').toStdString();
+}
 
 class Calculator : public ::testing::Test
 {
@@ -38,26 +84,6 @@ protected:
 
     QLabel *label(const char *name) const { return control<QLabel>(form.get(), name); }
 
-    // Every interface of the window's tree, depth first.
-    static void walk(QAccessibleInterface *node,
-        const std::function<void(QAccessibleInterface *)> &visit, int depth = 0)
-    {
-        ASSERT_LT(depth, 32);
-        visit(node);
-        for (int i = 0; i < node->childCount(); ++i)
-            if (QAccessibleInterface *child = node->child(i))
-                walk(child, visit, depth + 1);
-    }
-
-    static QString describe(QAccessibleInterface *node)
-    {
-        const QObject *object = node->object();
-        return (object ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ')
-                           + object->objectName()
-                       : QStringLiteral("(no object)"))
-            + QStringLiteral(" \"") + node->text(QAccessible::Name) + QLatin1Char('"');
-    }
-
     FakeServices fake;
     std::unique_ptr<TForm5> form;
 };
@@ -70,24 +96,30 @@ TEST_F(Calculator, EveryFocusableControlHasItsOwnName)
             typeCatalogueExample(form.get());
             click(control(form.get(), "Button1"));
         }
-        QMap<QString, QStringList> byName;
-        int focusable = 0;
-        // A control is a widget of this window that takes the focus itself: not the text box of
-        // a list, whose list takes it, nor a list's popup, nor a tab of the page control.
-        walk(QAccessible::queryAccessibleInterface(form.get()), [&](QAccessibleInterface *node) {
-            const auto *widget = qobject_cast<const QWidget *>(node->object());
-            if (!node->state().focusable || !widget || widget->focusProxy()
-                || widget->window() != form.get())
-                return;
-            ++focusable;
-            byName[node->text(QAccessible::Name)] << describe(node);
-        });
-        EXPECT_GE(focusable, 30); // the inputs, the buttons, the choices and the page's tabs
-        EXPECT_FALSE(byName.contains(QString()))
-            << byName.value(QString()).join(u'|').toStdString();
-        for (auto it = byName.begin(); it != byName.end(); ++it)
-            EXPECT_EQ(it.value().size(), 1) << it.value().join(u'|').toStdString();
+        const QMap<QString, QStringList> byName = controlsByName(form.get());
+        EXPECT_GE(byName.size(), 30); // the inputs, the buttons, the choices and the page control
+        expectEachNamedOnce(byName);
     }
+}
+
+TEST(OtherWindows, EveryFocusableControlHasItsOwnName)
+{
+    FakeServices fake;
+    App::Program program(fake.services(), Platform::makerSite(), [] { return QString(); });
+    program.show();
+    for (QDialog *calculator : { static_cast<QDialog *>(&program.form7()) }) {
+        calculator->show();
+        const QMap<QString, QStringList> byName = controlsByName(calculator);
+        EXPECT_FALSE(byName.isEmpty());
+        expectEachNamedOnce(byName);
+        calculator->hide();
+    }
+    // The main window with a category chosen and the notice panel shown.
+    click(control(&program.form1(), "RadioButton3"));
+    control(&program.form1(), "Panel1")->show();
+    const QMap<QString, QStringList> byName = controlsByName(&program.form1());
+    EXPECT_FALSE(byName.isEmpty());
+    expectEachNamedOnce(byName);
 }
 
 TEST_F(Calculator, InputsOfTheTwoStationsAreToldApart)
