@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/start.h"
@@ -54,6 +55,12 @@ protected:
     {
         m_saved = qgetenv("XDG_RUNTIME_DIR");
         m_wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        // A temporary folder of the test's own, so that tests running at the same time never
+        // share the user's runtime folder.
+        ASSERT_TRUE(m_temporary.isValid());
+        m_savedTemporary = qgetenv("TMPDIR");
+        m_temporaryWasSet = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
         warnings = &m_warnings;
         m_previousHandler = qInstallMessageHandler(collectWarning);
     }
@@ -65,13 +72,25 @@ protected:
             qputenv("XDG_RUNTIME_DIR", m_saved);
         else
             qunsetenv("XDG_RUNTIME_DIR");
+        if (m_temporaryWasSet)
+            qputenv("TMPDIR", m_savedTemporary);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    QString own() const
+    {
+        return m_temporary.path() + QStringLiteral("/lumo-runtime-%1").arg(::getuid());
     }
 
     QStringList m_warnings;
 
 private:
+    QTemporaryDir m_temporary;
     QByteArray m_saved;
+    QByteArray m_savedTemporary;
     bool m_wasSet = false;
+    bool m_temporaryWasSet = false;
     QtMessageHandler m_previousHandler = nullptr;
 };
 
@@ -89,7 +108,7 @@ void expectPrivate(const QString &path)
 
 TEST_F(RuntimeFolder, IsTheUsersOwnPrivateFolderWhenTheSessionGivesNone)
 {
-    const QString own = QDir::tempPath() + QStringLiteral("/lumo-runtime-%1").arg(::getuid());
+    const QString own = this->own();
     for (const bool empty : { false, true }) {
         SCOPED_TRACE(empty ? "empty" : "unset");
         if (empty)
@@ -110,7 +129,7 @@ TEST_F(RuntimeFolder, IsTheUsersOwnPrivateFolderWhenTheSessionGivesNone)
 
 TEST_F(RuntimeFolder, AnotherPrivateOneServesWhenTheOwnNameIsTaken)
 {
-    const QString own = QDir::tempPath() + QStringLiteral("/lumo-runtime-%1").arg(::getuid());
+    const QString own = this->own();
     QDir().mkdir(own);
     const QFile::Permissions before = QFileInfo(own).permissions();
     // Others may enter it: not private, so not used, and not changed.
@@ -132,7 +151,7 @@ TEST_F(RuntimeFolder, AnotherPrivateOneServesWhenTheOwnNameIsTaken)
 
 TEST_F(RuntimeFolder, TheSessionsOwnIsKept)
 {
-    const QByteArray own = QFile::encodeName(QDir::tempPath());
+    const QByteArray own = QFile::encodeName(this->own());
     qputenv("XDG_RUNTIME_DIR", own);
     {
         const Platform::RuntimeFolder folder;
