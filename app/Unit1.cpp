@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
+#include <QPalette>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "platform/combobox.h"
@@ -33,6 +36,12 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site,
     ui->ComboBox2->setText(QStringLiteral("Escolha o capitulo..."));
     ui->ComboBox3->setText(QStringLiteral("Escolha o Artigo..."));
     Platform::makeFixedToolWindow(this, Platform::CloseBox::Hidden);
+    // The notice panel lies over the logo and hides it whatever the browser shows (a page, a
+    // message, a download): it is filled with the page's white.
+    QPalette notice = ui->Panel1->palette();
+    notice.setColor(QPalette::Window, notice.color(QPalette::Base));
+    ui->Panel1->setPalette(notice);
+    ui->Panel1->setAutoFillBackground(true);
 
     connectRadioButton(ui->RadioButton1, &TForm1::RadioButton1Click);
     connectRadioButton(ui->RadioButton2, &TForm1::RadioButton2Click);
@@ -50,6 +59,28 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site,
         [this] { guarded([this] { SpeedButton13Click(); }); });
     connect(OnlineIP1, &TOnlineIP::OnChanged, this,
         [this](QObject *sender) { guarded([this, sender] { OnlineIP1Changed(sender); }); });
+    connectKeys();
+}
+
+// The speed buttons take no focus: each has a key of its own, named in its hint, and Ctrl+Q ends
+// the program as "Sair" does. A key belongs to its button, so it does nothing while the button is
+// hidden or disabled; it is no mnemonic, since a new caption would drop it.
+void TForm1::connectKeys()
+{
+    const auto giveKey = [this](QToolButton *button, QKeyCombination key, const QString &named) {
+        auto *shortcut = new QShortcut(QKeySequence(key), button);
+        connect(shortcut, &QShortcut::activated, button, [button] { button->animateClick(); });
+        button->setToolTip(button->toolTip().isEmpty()
+                ? named
+                : button->toolTip() + QStringLiteral(" (") + named + QLatin1Char(')'));
+    };
+    giveKey(ui->SpeedButton11, Qt::ALT | Qt::Key_A, QStringLiteral("Alt+A"));
+    giveKey(ui->SpeedButton13, Qt::ALT | Qt::Key_E, QStringLiteral("Alt+E"));
+    giveKey(ui->SpeedButton2, Qt::ALT | Qt::Key_O, QStringLiteral("Alt+O"));
+    giveKey(ui->SpeedButton12, Qt::ALT | Qt::Key_S, QStringLiteral("Alt+S, Ctrl+Q"));
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(
+        quit, &QShortcut::activated, this, [this] { guarded([this] { SpeedButton12Click(); }); });
 }
 
 TForm1::~TForm1()

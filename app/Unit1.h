@@ -59,6 +59,7 @@ public:
 
 private:
     template <typename Handler> void guarded(Handler &&handler);
+    void connectKeys();
     void connectRadioButton(QRadioButton *button, void (TForm1::*handler)());
     void connectComboBox(Platform::TComboBox *box, void (TForm1::*handler)());
     void showTitle(App::Category category, const QComboBox *box);

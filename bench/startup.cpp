@@ -11,10 +11,13 @@
 #include "app/program.h"
 #include "bench/firstpaint.h"
 #include "platform/fonts.h"
+#include "platform/start.h"
 
 int main(int argc, char **argv)
 {
+    const Platform::RuntimeFolder runtimeFolder;
     QApplication application(argc, argv);
+    Platform::loadToolkitTranslation(application);
     Platform::setUpFonts();
     App::Program program(
         Platform::systemServices(), Platform::makerSite(), Online::LookupLocalAddress);

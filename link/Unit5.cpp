@@ -1,7 +1,10 @@
 #include "link/Unit5.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,13 +25,17 @@
 
 namespace {
 
+// The program's number texts that meet what the user types, written here with a comma and used
+// with the regional separator (see TForm5::regional); the message keeps its comma.
 constexpr std::string_view lowestFrequency = "1,99";
 constexpr std::string_view highestFrequency = "5,99";
 constexpr std::string_view typedAttenuationAbove = "4,99";
+constexpr std::string_view replacementFrequency = "2,4";
+constexpr std::string_view initialFrequency = "0,000";
+constexpr std::string_view initialPower = "0,00";
 constexpr char16_t carriageReturn = 13;
 
 const QString frequencyMessage = QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.");
-const QString replacementFrequency = QStringLiteral("2,4");
 const QString ownAttenuationModel = QStringLiteral("Outros");
 const QString chooseCablePrompt = QStringLiteral("Escolha o Cabo");
 
@@ -70,6 +77,11 @@ void TForm5::build()
     // The prompt is shown with no item of the list chosen.
     for (Platform::TComboBox *box : { ui->ComboBox1, ui->ComboBox2 })
         box->setText(box->currentText());
+    // Written before the handlers are connected, so no change handler runs.
+    ui->Edit2->setText(Platform::fromStd(regional(initialFrequency)));
+    ui->Edit3->setText(Platform::fromStd(regional(initialPower)));
+    ui->Edit5->setText(Platform::fromStd(regional(initialPower)));
+    prepareReport();
     // Key preview: every key typed into any control reaches FormKeyPress first.
     installEventFilter(this);
     const QList<QWidget *> controls = findChildren<QWidget *>();
@@ -160,12 +172,38 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The user's regional separator in place of the comma of one of the program's number texts.
+std::string TForm5::regional(std::string_view commaText) const
+{
+    std::string text(commaText);
+    std::replace(text.begin(), text.end(), NumText::ownSeparator, m_services.decimalSeparator());
+    return text;
+}
+
+// The frequency hint names the separator the user types decimals with.
+void TForm5::showFrequencyHint()
+{
+    const QString separatorName =
+        m_services.decimalSeparator() == ',' ? QStringLiteral("VIRGULA") : QStringLiteral("PONTO");
+    ui->Label5->setToolTip(
+        Platform::displayText(QStringLiteral("Digite a frequência exata dos rádios A e B.")
+            + QChar(carriageReturn) + QStringLiteral("Use sempre ") + separatorName
+            + QStringLiteral(" para expressar decimais")));
+}
+
+// A change of the regional settings reaches the window as a locale change: the hint follows it,
+// and the frequency check reads the separator at each run.
+void TForm5::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange && ui)
+        showFrequencyHint();
+    QDialog::changeEvent(event);
+}
+
 void TForm5::FormCreate()
 {
     const QChar lineBreak { carriageReturn };
-    ui->Label5->setToolTip(
-        Platform::displayText(QStringLiteral("Digite a frequência exata dos rádios A e B.")
-            + lineBreak + QStringLiteral("Use sempre VIRGULA para expressar decimais")));
+    showFrequencyHint();
     ui->Label87->setToolTip(
         Platform::displayText(QStringLiteral("Quantos conectores existem entre o rádio e antena.")
             + lineBreak + QStringLiteral("Menos o centelhador.")));
@@ -178,6 +216,26 @@ void TForm5::FormKeyPress(QChar &key)
         key = QChar();
         focusNextChild();
     }
+}
+
+// Tab and the carriage return pass over the controls a cover panel hides, so the focus never
+// rests where the user cannot see it: they are out of the tab order for the move. A control with
+// a focus proxy moves with its proxy.
+bool TForm5::focusNextPrevChild(bool next)
+{
+    std::vector<std::pair<QWidget *, Qt::FocusPolicy>> covered;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy()
+            && Platform::isCovered(control)) {
+            covered.emplace_back(control, control->focusPolicy());
+            control->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    const bool moved = QDialog::focusNextPrevChild(next);
+    for (const auto &[control, policy] : covered)
+        control->setFocusPolicy(policy);
+    return moved;
 }
 
 void TForm5::radiosOff()
@@ -207,24 +265,26 @@ void TForm5::Edit2Change()
 }
 
 // The frequency is checked by text, against "1,99" and "5,99", and by text against "4,99" it
-// chooses the cable lists or typed attenuations; each test reads the text anew, since a rejected
-// text has been replaced (by a nested run of Edit2Change) when the next test comes.
+// chooses the cable lists or typed attenuations, each bound written with the regional separator;
+// each test reads the text anew, since a rejected text has been replaced (by a nested run of
+// Edit2Change) when the next test comes.
 void TForm5::checkFrequency()
 {
     const auto frequency = [this] { return Platform::toStd(ui->Edit2->text()); };
-    if (NumText::textLess(frequency(), lowestFrequency)
-        || NumText::textGreater(frequency(), highestFrequency)) {
+    if (NumText::textLess(frequency(), regional(lowestFrequency))
+        || NumText::textGreater(frequency(), regional(highestFrequency))) {
         m_services.showMessage(frequencyMessage);
-        ui->Edit2->setText(replacementFrequency);
+        ui->Edit2->setText(Platform::fromStd(regional(replacementFrequency)));
     }
-    if (NumText::textGreater(frequency(), typedAttenuationAbove)) {
+    const std::string typedAbove = regional(typedAttenuationAbove);
+    if (NumText::textGreater(frequency(), typedAbove)) {
         ui->Panel17->show();
         ui->Panel16->show();
         ui->Button1->setEnabled(false);
         ui->ComboBox1->setText(ownAttenuationModel);
         ui->ComboBox2->setText(ownAttenuationModel);
     }
-    if (NumText::textLess(frequency(), typedAttenuationAbove)) {
+    if (NumText::textLess(frequency(), typedAbove)) {
         ui->Panel17->hide();
         ui->Panel16->hide();
         ui->ComboBox1->setText(chooseCablePrompt);

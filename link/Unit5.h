@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <QDialog>
 
@@ -39,9 +41,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void build();
+    void prepareReport();
     void connectHandlers();
     void guarded(const std::function<void()> &handler);
 
@@ -79,6 +84,8 @@ private:
 
     void radiosOff();
     void checkFrequency();
+    std::string regional(std::string_view commaText) const;
+    void showFrequencyHint();
     Link::LinkBudgetInput readInput() const;
     void showRating(const Link::SensitivityChoice &choice);
 

@@ -1,14 +1,17 @@
 #include <array>
+#include <utility>
 
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
 #include "link/linkanalysis.h"
 #include "link/linkbudget.h"
+#include "platform/cell.h"
 #include "platform/gauge.h"
 #include "platform/text.h"
 
@@ -41,10 +44,39 @@ void writeColumn(const Link::StationCells &cells, const std::array<QLabel *, 8> 
         &cells.cableLength, &cells.cableLoss, &cells.sparkGap, &cells.pigtail, &cells.connectors,
         &cells.totalLoss };
     for (std::size_t i = 0; i < column.size(); ++i)
-        column[i]->setText(fromStd(*texts[i]));
+        Platform::setCellText(column[i], fromStd(*texts[i]));
 }
 
+// What each cell of a station's column holds, top to bottom, as a screen reader names it.
+constexpr std::array<const char *, 8> columnRows { "potência (DBm)", "antena (DBi)",
+    "cabo (metros)", "perda no cabo", "perda no centelhador", "perda no pigtail",
+    "perda nos conectores", "total de perdas" };
+
 } // namespace
+
+// Each cell keeps to its place and is named after its station and row; the page control is named
+// too (its tabs bear their pages' captions).
+void TForm5::prepareReport()
+{
+    const std::array<std::pair<QString, std::array<QLabel *, 8>>, 2> columns { {
+        { QStringLiteral("Estação A"),
+            { ui->Label28, ui->Label29, ui->Label31, ui->Label30, ui->Label32, ui->Label33,
+                ui->Label35, ui->Label36 } },
+        { QStringLiteral("Estação B"),
+            { ui->Label27, ui->Label37, ui->Label38, ui->Label39, ui->Label40, ui->Label41,
+                ui->Label42, ui->Label43 } },
+    } };
+    for (const auto &[station, cells] : columns)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            Platform::makeCell(
+                cells[i], station + QStringLiteral(", ") + QString::fromUtf8(columnRows[i]));
+    Platform::makeCell(ui->Label64, QStringLiteral("Atenuação no espaço livre"));
+    Platform::makeCell(ui->Label66, QStringLiteral("Enlace"));
+    Platform::makeCell(ui->Label68, QStringLiteral("Margem"));
+    Platform::makeCell(ui->Label72, QStringLiteral("Taxa"));
+    Platform::makeCell(ui->Label93, QStringLiteral("Sensibilidade"));
+    ui->PageControl1->setAccessibleName(QStringLiteral("Páginas do cálculo"));
+}
 
 Link::LinkBudgetInput TForm5::readInput() const
 {
@@ -95,8 +127,8 @@ void TForm5::Button1Click()
 
     const Link::PathResult path = Link::computePath(
         stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB);
-    ui->Label64->setText(fromStd(path.attenuationCell));
-    ui->Label66->setText(fromStd(path.levelCell));
+    Platform::setCellText(ui->Label64, fromStd(path.attenuationCell));
+    Platform::setCellText(ui->Label66, fromStd(path.levelCell));
     m_lastLinkLevel = path.linkLevelDb;
     showRating(Link::sensitivityChoices[0]);
 
@@ -140,7 +172,7 @@ void TForm5::showRating(const Link::SensitivityChoice &choice)
     const Link::MarginRating rating = Link::rateMargin(m_lastLinkLevel, choice.sensitivity);
     ui->Gauge1->setForeColor(gaugeColour(rating.colour));
     ui->Gauge1->setProgress(rating.progress);
-    ui->Label68->setText(fromStd(rating.marginCell));
-    ui->Label72->setText(fromStd(choice.rateCaption));
-    ui->Label93->setText(fromStd(choice.sensitivityCaption));
+    Platform::setCellText(ui->Label68, fromStd(rating.marginCell));
+    Platform::setCellText(ui->Label72, fromStd(choice.rateCaption));
+    Platform::setCellText(ui->Label93, fromStd(choice.sensitivityCaption));
 }

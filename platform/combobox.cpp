@@ -1,12 +1,86 @@
 #include "platform/combobox.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLineEdit>
 
 namespace Platform {
 
+namespace {
+
+    // The list as a screen reader finds it. Its name is the one given to it, such as its station
+    // and role, else its text (the toolkit's own interface, on Linux, always gives the text); its
+    // value is its text, its children are its text box and its list, and its action opens the list.
+    class ComboBoxAccessible final : public QAccessibleWidget
+    {
+    public:
+        explicit ComboBoxAccessible(QWidget *widget)
+            : QAccessibleWidget(widget, QAccessible::ComboBox)
+        { }
+
+        QString text(QAccessible::Text kind) const override
+        {
+            if (kind == QAccessible::Name && !box()->accessibleName().isEmpty())
+                return box()->accessibleName();
+            if (kind == QAccessible::Name || kind == QAccessible::Value)
+                return box()->currentText();
+            return QAccessibleWidget::text(kind);
+        }
+        QAccessible::State state() const override
+        {
+            QAccessible::State state = QAccessibleWidget::state();
+            state.expandable = true;
+            state.editable = box()->isEditable();
+            return state;
+        }
+        int childCount() const override { return 2; }
+        QAccessibleInterface *child(int index) const override
+        {
+            if (index == 0)
+                return QAccessible::queryAccessibleInterface(box()->lineEdit());
+            if (index == 1)
+                return QAccessible::queryAccessibleInterface(box()->view());
+            return nullptr;
+        }
+        int indexOfChild(const QAccessibleInterface *child) const override
+        {
+            if (!child)
+                return -1;
+            if (child->object() == box()->lineEdit())
+                return 0;
+            if (child->object() == box()->view())
+                return 1;
+            return -1;
+        }
+        QStringList actionNames() const override { return { showMenuAction(), pressAction() }; }
+        void doAction(const QString &action) override
+        {
+            if (action == showMenuAction() || action == pressAction())
+                box()->showPopup();
+        }
+
+    private:
+        QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    };
+
+    QAccessibleInterface *comboBoxAccessibleFactory(const QString &className, QObject *object)
+    {
+        if (className == QLatin1String("Platform::TComboBox") && object && object->isWidgetType())
+            return new ComboBoxAccessible(static_cast<QWidget *>(object));
+        return nullptr;
+    }
+
+} // namespace
+
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(comboBoxAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);

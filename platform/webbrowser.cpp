@@ -146,6 +146,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     };
 
     m_view->setObjectName(QStringLiteral("page"));
+    m_view->setAccessibleName(QStringLiteral("Página do site"));
     m_view->setOpenLinks(false);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setAlignment(Qt::AlignCenter);

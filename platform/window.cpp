@@ -37,4 +37,22 @@ void centreOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
+bool isCovered(const QWidget *control)
+{
+    const QWidget *window = control->window();
+    QRect area = control->rect();
+    for (const QWidget *w = control; w != window && w->parentWidget(); w = w->parentWidget()) {
+        area.translate(w->pos());
+        const QObjectList &siblings = w->parentWidget()->children();
+        // Children are stacked in the order of this list: the later ones lie above.
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            const auto *panel = qobject_cast<const QWidget *>(siblings[i]);
+            if (panel && !panel->isWindow() && panel->autoFillBackground()
+                && panel->isVisibleTo(window) && panel->geometry().contains(area))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Platform

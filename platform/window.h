@@ -14,4 +14,9 @@ void makeFixedToolWindow(QWidget *window, CloseBox closeBox);
 // its first showing its frame is taken to be that of the visible window owning it, if any.
 void centreOnScreen(QWidget *window);
 
+// Whether a control lies wholly under an opaque panel (one that fills its background) that is
+// shown and stacked above it or above one of its ancestors in the same window: the user cannot
+// see it, so the keyboard focus passes over it.
+bool isCovered(const QWidget *control);
+
 } // namespace Platform

@@ -167,7 +167,8 @@ TEST_P(CategorySwitch, SetsTheBoxesTheButtonsAndTheHeading)
         }
         EXPECT_EQ(get("SpeedButton2")->isVisible(), c.antennaVisible);
         EXPECT_EQ(heading(), QString::fromUtf8(c.heading));
-        EXPECT_EQ(get("SpeedButton13")->toolTip(), QStringLiteral("Executar Simulador Edison"));
+        EXPECT_EQ(
+            get("SpeedButton13")->toolTip(), QStringLiteral("Executar Simulador Edison (Alt+E)"));
     }
 }
 

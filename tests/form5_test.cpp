@@ -890,7 +890,7 @@ TEST_P(ReturnKey, MovesToTheNextControlThatCanTakeTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(TabOrder, ReturnKey,
     ::testing::Values(ReturnCase { "frequencyPassesOverClosedBoxes", false, "Edit2", "CheckBox1" },
-        ReturnCase { "ontoACoveredCheckBox", false, "CheckBox2", "CheckBox3" },
+        ReturnCase { "overTheCoveredCheckBoxes", false, "CheckBox2", "PageControl1" },
         ReturnCase { "checkBoxIsNotTicked", false, "CheckBox1", "CheckBox2" },
         ReturnCase { "lastWrapsToTheFirst", false, "Button2", "Edit1" },
         ReturnCase { "alongTheEdits", true, "Edit3", "Edit4" },

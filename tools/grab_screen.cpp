@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include "platform/start.h"
+
 namespace {
 
 QRect paintedArea(const QImage &image)
@@ -26,6 +28,7 @@ QRect paintedArea(const QImage &image)
 
 int main(int argc, char **argv)
 {
+    const Platform::RuntimeFolder runtimeFolder; // ./run starts it as root, often with none
     QApplication application(argc, argv);
     if (argc != 2)
         return 2;

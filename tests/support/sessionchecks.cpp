@@ -603,16 +603,24 @@ void Checker::checkReport(const Snapshot &before, const Snapshot &after)
 
 void Checker::checkFrequency(const Snapshot &after)
 {
-    if (after.frequency != QLatin1String("0,000"))
+    // The bounds and the initial text are written with the system's separator.
+    const auto regional = [this](std::string text) {
+        std::replace(text.begin(), text.end(), ',', m_separator);
+        return text;
+    };
+    if (after.frequency != QString::fromStdString(regional("0,000")))
         m_frequencyChanged = true;
     if (!m_frequencyChanged)
         return;
     // Ordinal: byte by byte on the UTF-8 text.
     const std::string text = after.frequency.toUtf8().toStdString();
-    if (text < std::string("1,99") || text > std::string("5,99"))
+    const std::string lowest = regional("1,99");
+    const std::string highest = regional("5,99");
+    if (text < lowest || text > highest)
         fail(QStringLiteral("frequency"),
-            QStringLiteral("the frequency '%1' stands outside '1,99' to '5,99'")
-                .arg(after.frequency));
+            QStringLiteral("the frequency '%1' stands outside '%2' to '%3'")
+                .arg(after.frequency, QString::fromStdString(lowest),
+                    QString::fromStdString(highest)));
 }
 
 void Checker::checkTexts(int messagesBefore, int errorsBefore)

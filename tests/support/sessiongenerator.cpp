@@ -269,7 +269,7 @@ void Generator::planCompleteEntry(const Driver &driver)
         ? std::vector<QString> { QStringLiteral("2,4"), QStringLiteral("2,45"),
               QStringLiteral("5,8"), QStringLiteral("5") }
         : std::vector<QString> { QStringLiteral("2.4"), QStringLiteral("2.45"),
-              QStringLiteral("5") };
+              QStringLiteral("5.8"), QStringLiteral("5") };
     const QString frequency = oneOf(frequencies);
     const bool typedAttenuation = frequency.startsWith(QLatin1Char('5'));
     const auto cable = [&](const char *combo, const char *attenuation,

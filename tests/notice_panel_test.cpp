@@ -1,0 +1,145 @@
+// The main window's notice panel lies over the logo: whatever the browser in it shows, no pixel of
+// the logo or of the web address written on it shows through.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include "app/Unit1.h"
+#include "platform/combobox.h"
+#include "platform/image.h"
+#include "platform/webbrowser.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/httpserver.h"
+#include "tests/support/windowdriver.h"
+
+namespace {
+
+const QColor logoColour(255, 0, 255);
+
+bool isLogoColour(QRgb pixel)
+{
+    // Magenta, or magenta blended into anything by smoothing: red and blue well above green.
+    return qRed(pixel) - qGreen(pixel) > 40 && qBlue(pixel) - qGreen(pixel) > 40;
+}
+
+class NoticePanel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        site = { QStringLiteral("www.lumo.example"), QUrl(server.address(QString())) };
+        form = std::make_unique<TForm1>(fake.services(), site,
+            [this] { return online ? QStringLiteral("10.0.0.7") : QString(); });
+        // The logo and the web address in one colour found nowhere else in the window.
+        QPixmap logo(305, 107);
+        logo.fill(logoColour);
+        control<Platform::TImage>(form.get(), "Image1")->setPicture(QIcon(logo));
+        auto *address = control<QLabel>(form.get(), "Label1");
+        QPalette palette = address->palette();
+        palette.setColor(QPalette::WindowText, logoColour);
+        address->setPalette(palette);
+        browser()->setChooseSaveFile(
+            [this](const QString &) { return folder.filePath(QStringLiteral("hdd2.exe")); });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    TWebBrowser *browser() const { return control<TWebBrowser>(form.get(), "WebBrowser1"); }
+    QWidget *panel() const { return control(form.get(), "Panel1"); }
+
+    void goOnLine()
+    {
+        online = true;
+        form->OnlineIP1->check();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }));
+    }
+
+    void startDownload() const
+    {
+        click(control(form.get(), "RadioButton1"));
+        pickItem(control<Platform::TComboBox>(form.get(), "ComboBox2"), QStringLiteral("Hdd 2"));
+        click(control(form.get(), "SpeedButton11"));
+    }
+
+    // The window as drawn, over the panel's place.
+    void expectNoLogoShows(const char *state) const
+    {
+        ASSERT_TRUE(panel()->isVisible()) << state;
+        const QImage window = form->grab().toImage();
+        const qreal scale = window.devicePixelRatio();
+        const QRect place = panel()->geometry();
+        int seen = 0;
+        for (int y = qFloor(place.top() * scale); y < qCeil((place.bottom() + 1) * scale); ++y)
+            for (int x = qFloor(place.left() * scale); x < qCeil((place.right() + 1) * scale); ++x)
+                if (isLogoColour(window.pixel(x, y)))
+                    ++seen;
+        EXPECT_EQ(seen, 0) << state << ": logo pixels show through the notice panel";
+    }
+
+    QString message() const
+    {
+        return browser()->findChild<QLabel *>(QStringLiteral("message"))->text();
+    }
+
+    FakeServices fake;
+    HttpServer server;
+    QTemporaryDir folder;
+    Platform::Site site;
+    std::atomic<bool> online = false; // read by the address lookup's worker thread
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(NoticePanel, HidesTheLogoWhenThePageShows)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html; charset=utf-8", "<p>Aulas novas no ar.</p>", {}, {}, 0 });
+    goOnLine();
+    auto *page = browser()->findChild<QTextBrowser *>(QStringLiteral("page"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")); }));
+    expectNoLogoShows("page");
+}
+
+TEST_F(NoticePanel, HidesTheLogoWhenThePageFails)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"), { 404, "text/html", "", {}, {}, 0 });
+    goOnLine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message().isEmpty(); }));
+    expectNoLogoShows("failed page");
+}
+
+TEST_F(NoticePanel, HidesTheLogoDuringAndAfterADownload)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"), { 404, "text/html", "", {}, {}, 0 });
+    server.serve(QStringLiteral("/lumo/hdd2.exe"),
+        { 200, "application/octet-stream", QByteArray(64 * 1024, 'x'), {},
+            HttpServer::Delivery::StallAfter, 1024 });
+    goOnLine();
+    startDownload();
+    auto *progress = browser()->findChild<QProgressBar *>(QStringLiteral("progress"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+    expectNoLogoShows("downloading");
+
+    click(browser()->findChild<QPushButton *>(QStringLiteral("cancel")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return message().startsWith(QStringLiteral("Download cancelado")); }));
+    expectNoLogoShows("cancelled");
+}
+
+} // namespace
