@@ -146,7 +146,7 @@ namespace {
                 return {};
             const auto it = object.constFind(key);
             if (it == object.constEnd()) {
-                fail(QStringLiteral("falta %1 (%2)").arg(description, quoted(key)));
+                fail(QStringLiteral("não traz %1 (%2)").arg(description, quoted(key)));
                 return {};
             }
             return it.value();
@@ -216,9 +216,7 @@ std::variant<LinkFile, FileError> parseLinkFile(
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        reader.fail(QStringLiteral("não é um enlace do lumo (não é um texto JSON válido: erro no "
-                                   "caractere %1)")
-                        .arg(parseError.offset + 1));
+        reader.fail(QStringLiteral("não é um enlace do lumo (não é um texto JSON válido)"));
         return *reader.error;
     }
     const QJsonObject root = document.object();
