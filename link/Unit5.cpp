@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "link/analysispage.h"
 #include "numtext/numtext.h"
 #include "platform/combobox.h"
 #include "platform/guard.h"
@@ -186,6 +187,8 @@ void TForm5::radiosOff()
     ui->RadioButton2->setEnabled(false);
     ui->RadioButton3->setEnabled(false);
     ui->RadioButton4->setEnabled(false);
+    // The analysis shows the same computation as the choices rate: it goes with them.
+    ui->TabSheet2->showHint();
 }
 
 void TForm5::Edit1Change()

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 
 #include "link/Unit5.h"
+#include "link/analysispage.h"
+#include "link/linkanalysis.h"
 #include "link/linkbudget.h"
 #include "platform/gauge.h"
 #include "platform/text.h"
@@ -108,6 +110,8 @@ void TForm5::Button1Click()
         choice->setChecked(false);
     for (QRadioButton *choice : choices)
         choice->setAutoExclusive(true);
+
+    ui->TabSheet2->showAnalysis(Link::analyseLink(stations, path));
 }
 
 void TForm5::RadioButton1Click()

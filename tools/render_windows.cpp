@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
@@ -105,6 +106,8 @@ int main(int argc, char **argv)
     program.form5().show();
     fillLinkExample(program.form5());
     save(program.form5(), folder, "link-calculator.png");
+    program.form5().findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    save(program.form5(), folder, "link-analysis.png");
     program.form5().hide();
 
     online = true;

@@ -1,0 +1,62 @@
+#pragma once
+
+// The link calculator's second page, "Análise": beside the report, each direction's level and
+// margins, the power each antenna radiates, the clearance the path needs at mid-path, how far each
+// rate reaches, and the chart of the level against distance. TForm5 hands it the analysis of each
+// "Calcular" that reaches its end (showAnalysis) and sends it back to its one-line hint whenever
+// the sensitivity choices are disabled (showHint); it reads no control of the window. Its controls
+// are built when it is first shown, so the window's start does not wait for them; until then it
+// only keeps the figures. The chart opens larger in a window of its own on a click or Return. The
+// row of buttons at the page's bottom (buttonRow) is where commands on these figures go; they reach
+// the figures through analysis() and draw the chart with Link::drawLevelChart.
+
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "link/linkanalysis.h"
+
+class QDialog;
+class QHBoxLayout;
+
+namespace Ui {
+class TAnalysisPage;
+}
+
+class TAnalysisPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TAnalysisPage)
+
+public:
+    explicit TAnalysisPage(QWidget *parent = nullptr);
+    ~TAnalysisPage() override;
+
+    void showAnalysis(const Link::LinkAnalysis &analysis);
+    void showHint();
+
+    // The figures the page shows; none while it shows its hint.
+    const std::optional<Link::LinkAnalysis> &analysis() const { return m_analysis; }
+
+    // The row at the page's bottom for its commands; the controls are built first if need be.
+    QHBoxLayout *buttonRow();
+
+    void setVisible(bool visible) override;
+
+    // The chart in a window of its own, larger; it follows the page until closed.
+    void openChart();
+    QDialog *chartWindow() const { return m_chartWindow; }
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void build();
+    void fill();
+
+    std::unique_ptr<Ui::TAnalysisPage> ui;
+    std::optional<Link::LinkAnalysis> m_analysis;
+    QPointer<QDialog> m_chartWindow;
+};

@@ -1,0 +1,200 @@
+#include "link/linkanalysis.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "numtext/numtext.h"
+
+namespace Link {
+
+namespace {
+
+    constexpr std::string_view offScale = "fora de escala";
+
+    Figure figure(long double value)
+    {
+        if (!std::isfinite(value) || std::fabs(value) > DBL_MAX)
+            return std::nullopt;
+        return static_cast<double>(value);
+    }
+
+    std::string twoDecimals(double value)
+    {
+        return NumText::str(value, 3, 2);
+    }
+
+    DirectionFigures direction(double levelDbm)
+    {
+        DirectionFigures d;
+        d.levelDbm = levelDbm;
+        for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
+            d.marginsDb[i] = static_cast<double>(
+                static_cast<long double>(levelDbm) + sensitivityChoices[i].sensitivity);
+            d.colours[i] = marginColour(d.marginsDb[i]);
+        }
+        return d;
+    }
+
+    // Power + antenna gain - total loss, in dBm, and the same in watts.
+    void eirp(const StationResult &station, Figure &dbm, Figure &watts)
+    {
+        dbm = figure((static_cast<long double>(station.powerDbm) + station.antennaGainDbi)
+            - station.totalLossDb);
+        watts = dbm ? figure(std::pow(10.0L, (static_cast<long double>(*dbm) - 30) / 10))
+                    : std::nullopt;
+    }
+
+    // The distance at which a margin shrinks to `kept`: free-space loss grows by 20 log10 of the
+    // distance ratio.
+    Figure reachFor(double distanceKm, double marginDb, double keptDb)
+    {
+        return figure(
+            distanceKm * std::pow(10.0L, (static_cast<long double>(marginDb) - keptDb) / 20));
+    }
+
+    Figure heightAt(const Figure &distanceKm, double frequencyGhz)
+    {
+        return distanceKm ? midPathClearance(*distanceKm, frequencyGhz).heightM : std::nullopt;
+    }
+
+} // namespace
+
+GaugeColour marginColour(double marginDb)
+{
+    // nearbyint rounds halves to even in the default rounding mode, as Round does.
+    const long double margin = std::nearbyint(static_cast<long double>(marginDb));
+    if (margin < 10)
+        return GaugeColour::Red;
+    if (margin < 20)
+        return GaugeColour::Yellow;
+    if (margin <= 28)
+        return GaugeColour::Green;
+    return GaugeColour::Purple;
+}
+
+MidPath midPathClearance(double distanceKm, double frequencyGhz)
+{
+    const long double wavelength = speedOfLight / (static_cast<long double>(frequencyGhz) * 1e9L);
+    const long double d = static_cast<long double>(distanceKm) * 1000;
+    const long double d1 = d / 2;
+    const long double d2 = d / 2;
+    // A reach that has shrunk to nothing needs no clearance.
+    const long double radius = d > 0 ? std::sqrt(wavelength * d1 * d2 / d) : 0;
+    const long double clear = clearShareOfZone * radius;
+    const long double bulge =
+        d1 * d2 / (2 * static_cast<long double>(effectiveEarthFactor) * earthRadiusM);
+    return { figure(radius), figure(clear), figure(bulge), figure(clear + bulge) };
+}
+
+LinkAnalysis analyseLink(const StationsResult &stations, const PathResult &path)
+{
+    LinkAnalysis a;
+    a.distanceKm = stations.distanceKm;
+    a.frequencyGhz = stations.frequencyGhz;
+    a.atB = direction(path.levelAtBDb);
+    a.atA = direction(path.levelAtADb);
+    if (twoDecimals(path.levelAtBDb) == twoDecimals(path.levelAtADb))
+        a.limiting = LimitingDirection::Both;
+    else
+        a.limiting =
+            path.levelAtBDb < path.levelAtADb ? LimitingDirection::AtB : LimitingDirection::AtA;
+    a.weakerLevelDbm = path.linkLevelDb;
+    eirp(stations.stationA, a.eirpADbm, a.eirpAW);
+    eirp(stations.stationB, a.eirpBDbm, a.eirpBW);
+    a.midPath = midPathClearance(a.distanceKm, a.frequencyGhz);
+
+    const DirectionFigures &weaker = a.limiting == LimitingDirection::AtA ? a.atA : a.atB;
+    for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
+        RateReach &r = a.reach[i];
+        r.reachKm = reachFor(a.distanceKm, weaker.marginsDb[i], 0);
+        r.heightM = heightAt(r.reachKm, a.frequencyGhz);
+        r.fadeReachKm = reachFor(a.distanceKm, weaker.marginsDb[i], fadeMarginDb);
+        r.fadeHeightM = heightAt(r.fadeReachKm, a.frequencyGhz);
+        if (a.fastestWithFadeMargin < 0 && weaker.marginsDb[i] >= fadeMarginDb)
+            a.fastestWithFadeMargin = static_cast<int>(i);
+    }
+    return a;
+}
+
+Figure weakerLevelAt(const LinkAnalysis &analysis, double distanceKm)
+{
+    if (!(distanceKm > 0) || !(analysis.distanceKm > 0))
+        return std::nullopt;
+    return figure(static_cast<long double>(analysis.weakerLevelDbm)
+        - 20 * std::log10(static_cast<long double>(distanceKm) / analysis.distanceKm));
+}
+
+std::string figureText(const Figure &value)
+{
+    return value ? twoDecimals(*value) : std::string(offScale);
+}
+
+std::string wattsText(const Figure &watts)
+{
+    if (!watts)
+        return std::string(offScale);
+    const long double value = *watts;
+    if (value <= 0)
+        return "0.00";
+    // The value in units of its third significant digit; powers of ten above one are exact.
+    const auto inThirdDigits = [value](int exponent) {
+        return exponent <= 2 ? value * std::pow(10.0L, 2 - exponent)
+                             : value / std::pow(10.0L, exponent - 2);
+    };
+    int exponent = static_cast<int>(std::floor(std::log10(value)));
+    // 9.996 W is "10.0", not "10.00": the exponent of the rounded value counts.
+    if (std::round(inThirdDigits(exponent)) >= 1000)
+        ++exponent;
+    if (exponent >= -3 && exponent < 6)
+        return NumText::str(exponent >= 2 ? static_cast<double>(
+                                std::round(inThirdDigits(exponent)) * std::pow(10.0L, exponent - 2))
+                                          : *watts,
+            1, exponent >= 2 ? 0 : 2 - exponent);
+    const long double mantissa = std::round(inThirdDigits(exponent)) / 100;
+    return NumText::str(static_cast<double>(mantissa), 1, 2) + "E"
+        + NumText::str(std::int64_t { exponent });
+}
+
+std::string limitingText(LimitingDirection limiting)
+{
+    switch (limiting) {
+    case LimitingDirection::AtB:
+        return "recepção em B";
+    case LimitingDirection::AtA:
+        return "recepção em A";
+    case LimitingDirection::Both:
+        break;
+    }
+    return "as duas";
+}
+
+std::string fastestRateText(const LinkAnalysis &analysis)
+{
+    if (analysis.fastestWithFadeMargin < 0)
+        return "nenhuma";
+    return std::string(
+        sensitivityChoices[static_cast<std::size_t>(analysis.fastestWithFadeMargin)].rateCaption);
+}
+
+std::string chartDescription(const LinkAnalysis &analysis)
+{
+    std::string text = "Gráfico do nível recebido na direção mais fraca (";
+    text += analysis.limiting == LimitingDirection::Both ? std::string("as duas iguais")
+                                                         : limitingText(analysis.limiting);
+    text += ") em função da distância, em escala logarítmica. A ";
+    text += twoDecimals(analysis.distanceKm) + " km, a distância digitada, o nível é "
+        + twoDecimals(analysis.weakerLevelDbm) + " dBm. Sensibilidades:";
+    for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
+        const SensitivityChoice &c = sensitivityChoices[i];
+        text += i == 0 ? " " : "; ";
+        text += "-" + std::to_string(c.sensitivity) + " dBm (" + std::string(c.rateCaption)
+            + "), alcance de " + figureText(analysis.reach[i].reachKm) + " km, ou "
+            + figureText(analysis.reach[i].fadeReachKm) + " km com 10 dB de folga";
+    }
+    text += ". A faixa sombreada marca os 10 dB de folga acima de cada sensibilidade.";
+    return text;
+}
+
+} // namespace Link

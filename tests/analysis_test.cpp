@@ -1,0 +1,387 @@
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "link/Unit5.h"
+#include "link/analysispage.h"
+#include "link/levelchart.h"
+#include "link/linkanalysis.h"
+#include "tests/support/captions.h"
+#include "tests/support/errors.h"
+#include "tests/support/fakeservices.h"
+#include "tests/support/linkexample.h"
+#include "tests/support/printers.h"
+#include "tests/support/windowdriver.h"
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// 40 km at 5,8 GHz: A 15 dBm, 25 dB/100 m over 8 m, no spark gap, 4 connectors; B 32 mW,
+// 30 dB/100 m over 5 m, a spark gap, 2 connectors; 24 dBi each. B receives the weaker level.
+void typeOwnAttenuationExample(QWidget *form5)
+{
+    const auto type = [form5](const char *name, const char *typed) {
+        auto *box = control<QLineEdit>(form5, name);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+    };
+    type("Edit1", "40");
+    type("Edit2", "5,8");
+    click(control(form5, "CheckBox2"));
+    type("Edit3", "15");
+    type("Edit4", "24");
+    type("Edit11", "25");
+    type("Edit7", "8");
+    click(control(form5, "CheckBox4"));
+    type("Edit8", "4");
+    click(control(form5, "CheckBox5"));
+    type("Edit5", "32");
+    type("Edit6", "24");
+    type("Edit12", "30");
+    type("Edit9", "5");
+    click(control(form5, "CheckBox7"));
+    type("Edit10", "2");
+}
+
+// A fresh calculator window per test, shown and active.
+class AnalysisPage : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm5>(fake.services());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    QTabWidget *pages() const { return control<QTabWidget>(form.get(), "PageControl1"); }
+    TAnalysisPage *page() const { return control<TAnalysisPage>(form.get(), "TabSheet2"); }
+    QLabel *label(const char *name) const { return control<QLabel>(form.get(), name); }
+    TLevelChart *chart() const { return control<TLevelChart>(form.get(), "Chart"); }
+
+    // The user clicks the page's tab.
+    void openTab(int index)
+    {
+        QTabBar *bar = pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(pages()->currentIndex(), index);
+    }
+
+    void calcular() { click(control(form.get(), "Button1")); }
+
+    // The hint alone, or the figures alone.
+    bool showsHint() const
+    {
+        return label("Hint")->isVisible() && !control(form.get(), "Figures")->isVisible();
+    }
+    bool showsFigures() const
+    {
+        return !label("Hint")->isVisible() && control(form.get(), "Figures")->isVisible();
+    }
+
+    FakeServices fake;
+    std::unique_ptr<TForm5> form;
+};
+
+TEST_F(AnalysisPage, IsTheSecondPageBesideTheReport)
+{
+    ASSERT_EQ(pages()->count(), 2);
+    EXPECT_EQ(pages()->tabText(0), text("Relatório"));
+    EXPECT_EQ(pages()->tabText(1), text("Análise"));
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    openTab(1);
+    EXPECT_EQ(label("Hint")->text(), text("Calcule o enlace para ver a análise."));
+    EXPECT_TRUE(showsHint());
+    EXPECT_EQ(form->size(), QSize(736, 505));
+}
+
+// Nothing of the page is built until it is first shown; the figures of a computation made before
+// wait for it.
+TEST_F(AnalysisPage, IsBuiltWhenFirstShown)
+{
+    EXPECT_TRUE(page()->findChildren<QWidget *>().isEmpty());
+    typeCatalogueExample(form.get());
+    calcular();
+    EXPECT_TRUE(page()->findChildren<QWidget *>().isEmpty());
+    ASSERT_TRUE(page()->analysis().has_value());
+    openTab(1);
+    EXPECT_TRUE(showsFigures());
+    EXPECT_EQ(label("LevelAtB")->text(), QStringLiteral("-54.09"));
+}
+
+struct PageCase
+{
+    const char *name;
+    std::function<void(QWidget *)> typeExample;
+    std::vector<std::pair<const char *, const char *>> cells;
+    std::vector<std::pair<const char *, QColor>> bands;
+    const char *reportLevel; // Label66
+};
+
+void PrintTo(const PageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PageFigures : public AnalysisPage, public ::testing::WithParamInterface<PageCase>
+{
+};
+
+TEST_P(PageFigures, AreThoseOfTheComputationTheReportShows)
+{
+    const PageCase &c = GetParam();
+    openTab(1);
+    c.typeExample(form.get());
+    EXPECT_TRUE(showsHint());
+    calcular();
+    ASSERT_TRUE(fake.errors.isEmpty()) << fake.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(showsFigures());
+    EXPECT_EQ(label("Label66")->text(), QString::fromLatin1(c.reportLevel));
+    for (const auto &[name, expected] : c.cells)
+        EXPECT_EQ(label(name)->text(), text(expected)) << name;
+    for (const auto &[name, colour] : c.bands)
+        EXPECT_EQ(label(name)->palette().color(QPalette::Window), colour) << name;
+}
+
+const QColor red(255, 0, 0);
+const QColor green(0, 128, 0);
+const QColor purple(128, 0, 128);
+
+INSTANTIATE_TEST_SUITE_P(Examples, PageFigures,
+    ::testing::Values(
+        PageCase { "catalogue", typeCatalogueExample,
+            { { "LevelAtB", "-54.09" }, { "LevelAtA", "-54.09" }, { "MarginAtB1", "27.91" },
+                { "MarginAtB2", "32.91" }, { "MarginAtB3", "36.91" }, { "MarginAtB4", "39.91" },
+                { "MarginAtA1", "27.91" }, { "Limiting", "as duas" }, { "EirpA", "39.06 dBm" },
+                { "EirpAWatts", "8.05 W" }, { "EirpB", "40.87 dBm" }, { "EirpBWatts", "12.2 W" },
+                { "FresnelRadius", "12.50 m" }, { "ClearRadius", "7.50 m" },
+                { "EarthBulge", "0.37 m" }, { "MidPathHeight", "7.87 m" }, { "Reach1", "124.24" },
+                { "ReachHeight1", "264.53" }, { "Reach4", "494.63" }, { "ReachHeight4", "3674.72" },
+                { "FadeReach1", "39.29" }, { "FadeHeight1", "43.73" }, { "FadeReach4", "156.42" },
+                { "FadeHeight4", "401.95" },
+                { "FastestCaption", "Mais rápida com 10 dB a 5.00 km:" },
+                { "FastestRate", "11 Mbps" } },
+            { { "MarginAtB1", green }, { "MarginAtB2", purple }, { "MarginAtA4", purple } },
+            "-54.09 DB" },
+        PageCase { "ownAttenuation", typeOwnAttenuationExample,
+            { { "LevelAtB", "-85.00" }, { "LevelAtA", "-84.95" }, { "MarginAtB1", "-3.00" },
+                { "MarginAtB4", "9.00" }, { "MarginAtA1", "-2.95" },
+                { "Limiting", "recepção em B" }, { "FastestRate", "nenhuma" } },
+            { { "MarginAtB1", red }, { "MarginAtA4", red } }, "-85.00 DB" }),
+    RowName());
+
+// Every change that disables the sensitivity choices sends the page back to its hint; a power
+// unit tick leaves both as they are.
+struct ChangeCase
+{
+    const char *name;
+    std::function<void(QWidget *)> change;
+    bool hint;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Changes : public AnalysisPage, public ::testing::WithParamInterface<ChangeCase>
+{
+};
+
+TEST_P(Changes, SendThePageBackToItsHintWithTheChoices)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    ASSERT_TRUE(showsFigures());
+    GetParam().change(form.get());
+    const bool choicesEnabled = control(form.get(), "RadioButton1")->isEnabled();
+    EXPECT_EQ(showsHint(), GetParam().hint);
+    EXPECT_EQ(choicesEnabled, !GetParam().hint);
+    EXPECT_EQ(page()->analysis().has_value(), !GetParam().hint);
+}
+
+void typeInto(QWidget *form5, const char *name, const char *typed)
+{
+    auto *box = control<QLineEdit>(form5, name);
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Changes,
+    ::testing::Values(
+        ChangeCase { "distance", [](QWidget *f) { typeInto(f, "Edit1", "6"); }, true },
+        ChangeCase { "frequency", [](QWidget *f) { typeInto(f, "Edit2", "2,45"); }, true },
+        ChangeCase { "gainOfB", [](QWidget *f) { typeInto(f, "Edit6", "18"); }, true },
+        ChangeCase { "cableOfA",
+            [](QWidget *f) {
+                pickItem(control<QComboBox>(f, "ComboBox1"), QStringLiteral("RGC213"));
+            },
+            true },
+        ChangeCase { "sparkGapOfB", [](QWidget *f) { click(control(f, "CheckBox7")); }, true },
+        ChangeCase { "powerUnitOfA", [](QWidget *f) { click(control(f, "CheckBox2")); }, false }),
+    RowName());
+
+// A computation that fails leaves the hint: the distance 0 fails after the station columns.
+TEST_F(AnalysisPage, FailedComputationLeavesTheHint)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    typeInto(form.get(), "Edit1", "0");
+    calcular();
+    EXPECT_EQ(fake.errors, QStringList { QStringLiteral("Floating point division by zero") });
+    EXPECT_TRUE(showsHint());
+    typeInto(form.get(), "Edit1", "5");
+    calcular();
+    EXPECT_TRUE(showsFigures());
+}
+
+// The chart opens larger in a window of its own, by mouse or keyboard, and closes with the
+// figures it shows.
+TEST_F(AnalysisPage, ChartOpensLargerOnAClickOrReturn)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());
+    QDialog *window = page()->chartWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_GT(window->width(), chart()->width());
+    EXPECT_GT(window->height(), chart()->height());
+    EXPECT_EQ(form->size(), QSize(736, 505));
+    window->close();
+    QApplication::processEvents();
+
+    chart()->setFocus();
+    QTest::keyClick(chart(), Qt::Key_Return);
+    ASSERT_NE(page()->chartWindow(), nullptr);
+    EXPECT_TRUE(page()->chartWindow()->isVisible());
+    EXPECT_EQ(
+        QApplication::focusWidget() == chart() || QApplication::activeWindow() != form.get(), true);
+
+    typeInto(form.get(), "Edit4", "18");
+    QApplication::processEvents();
+    EXPECT_TRUE(page()->chartWindow() == nullptr || !page()->chartWindow()->isVisible());
+}
+
+// Tab goes from the page's tab to the figures and on to the chart.
+TEST_F(AnalysisPage, TabReachesTheChartAfterThePagesTab)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    pages()->tabBar()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control(form.get(), "Figures"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chart());
+}
+
+TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(chart());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty());
+    const QString description = reader->text(QAccessible::Description);
+    for (const char *part : { "5.00 km", "-54.09 dBm", "11 Mbps", "124.24 km", "39.29 km",
+             "1.0 Mbps", "494.63 km", "156.42 km" })
+        EXPECT_TRUE(description.contains(text(part))) << part;
+
+    typeInto(form.get(), "Edit1", "6");
+    EXPECT_FALSE(reader->text(QAccessible::Description).contains(QStringLiteral("124.24")));
+}
+
+TEST_F(AnalysisPage, CaptionsAreShownWhole)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    EXPECT_EQ(clippedCaptions(form.get()), QStringList());
+}
+
+// The chart's lines fall on whole device pixels at any scale: each sensitivity line is rows of
+// its exact colour, as many as the pen is wide, never blended into its neighbours.
+struct ScaleCase
+{
+    const char *name;
+    qreal scale;
+};
+
+void PrintTo(const ScaleCase &c, std::ostream *out)
+{
+    *out << c.scale;
+}
+
+class ChartDrawing : public ::testing::TestWithParam<ScaleCase>
+{
+};
+
+TEST_P(ChartDrawing, SensitivityLinesAreCrisp)
+{
+    const qreal scale = GetParam().scale;
+    Link::LinkBudgetInput input;
+    input.distanceText = "5";
+    input.frequencyText = "2,4";
+    input.stationA = { "100", true, false, "24", "LMR400", "", "10", true, false, "2" };
+    input.stationB = { "20", false, true, "24", "RGC213", "", "5", false, true, "3" };
+    const Link::StationsResult stations = Link::computeStations(input, ',');
+    const Link::LinkAnalysis analysis = Link::analyseLink(stations,
+        Link::computePath(
+            stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB));
+
+    const QSize size(500, 300);
+    QImage image(size * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::blue);
+    {
+        QPainter painter(&image);
+        Link::drawLevelChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), analysis);
+    }
+    const QRgb line = Link::ChartColours::sensitivity;
+    int lineRows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int exact = 0;
+        for (int x = 0; x < image.width(); ++x)
+            exact += image.pixel(x, y) == line ? 1 : 0;
+        if (exact > image.width() / 2)
+            ++lineRows;
+    }
+    EXPECT_EQ(lineRows, 4 * std::max(1, qRound(scale)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ChartDrawing,
+    ::testing::Values(ScaleCase { "one", 1.0 }, ScaleCase { "oneAndAQuarter", 1.25 },
+        ScaleCase { "oneAndAHalf", 1.5 }, ScaleCase { "two", 2.0 }, ScaleCase { "three", 3.0 }),
+    RowName());
+
+} // namespace

@@ -1,0 +1,247 @@
+#include <array>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "link/linkanalysis.h"
+#include "link/linkbudget.h"
+#include "tests/support/errors.h"
+
+namespace {
+
+using Link::Figure;
+using Link::GaugeColour;
+using Link::LimitingDirection;
+using Link::LinkBudgetInput;
+
+// 5 km at 2,4 GHz; A 100 mW (19.9998 dBm), 24 dBi, 10 m of LMR400, a spark gap, 2 connectors;
+// B 20 dBm, 24 dBi, 5 m of RGC213, no spark gap, 3 connectors.
+LinkBudgetInput catalogueExample()
+{
+    LinkBudgetInput input;
+    input.distanceText = "5";
+    input.frequencyText = "2,4";
+    input.stationA = { "100", true, false, "24", "LMR400", "", "10", true, false, "2" };
+    input.stationB = { "20", false, true, "24", "RGC213", "", "5", false, true, "3" };
+    return input;
+}
+
+// 40 km at 5,8 GHz; A 15 dBm, 8 m at 25 dB/100 m, 4 connectors; B 32 mW (15.05 dBm), 5 m at
+// 30 dB/100 m, a spark gap, 2 connectors; 24 dBi each.
+LinkBudgetInput ownAttenuationExample()
+{
+    LinkBudgetInput input;
+    input.distanceText = "40";
+    input.frequencyText = "5,8";
+    input.stationA = { "15", false, true, "24", "LMR400", "25", "8", false, true, "4" };
+    input.stationB = { "32", true, false, "24", "Outros", "30", "5", true, false, "2" };
+    return input;
+}
+
+Link::LinkAnalysis analyse(const LinkBudgetInput &input)
+{
+    const Link::StationsResult stations = Link::computeStations(input, ',');
+    const Link::PathResult path = Link::computePath(
+        stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB);
+    return Link::analyseLink(stations, path);
+}
+
+std::array<std::string, 4> texts(const std::array<double, 4> &values)
+{
+    return { Link::figureText(values[0]), Link::figureText(values[1]), Link::figureText(values[2]),
+        Link::figureText(values[3]) };
+}
+
+std::array<std::string, 4> texts(
+    const std::array<Link::RateReach, 4> &reach, Figure Link::RateReach::*field)
+{
+    return { Link::figureText(reach[0].*field), Link::figureText(reach[1].*field),
+        Link::figureText(reach[2].*field), Link::figureText(reach[3].*field) };
+}
+
+// The two worked examples, every figure the page shows, from an independent calculation.
+struct ExampleCase
+{
+    const char *name;
+    std::function<LinkBudgetInput()> input;
+    std::string levelAtB;
+    std::string levelAtA;
+    LimitingDirection limiting;
+    std::array<std::string, 4> marginsAtB;
+    std::array<GaugeColour, 4> coloursAtB;
+    std::array<std::string, 4> marginsAtA;
+    std::string eirpA, wattsA, eirpB, wattsB;
+    std::array<std::string, 4> midPath; // r1, 60 %, bulge, height
+    std::array<std::string, 4> reach, reachHeight, fadeReach, fadeHeight;
+    std::string fastest;
+};
+
+void PrintTo(const ExampleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Examples : public ::testing::TestWithParam<ExampleCase>
+{
+};
+
+TEST_P(Examples, GiveEveryFigureOfThePage)
+{
+    const ExampleCase &c = GetParam();
+    const Link::LinkAnalysis a = analyse(c.input());
+    EXPECT_EQ(Link::figureText(a.atB.levelDbm), c.levelAtB);
+    EXPECT_EQ(Link::figureText(a.atA.levelDbm), c.levelAtA);
+    EXPECT_EQ(a.limiting, c.limiting);
+    EXPECT_EQ(texts(a.atB.marginsDb), c.marginsAtB);
+    EXPECT_EQ(a.atB.colours, c.coloursAtB);
+    EXPECT_EQ(texts(a.atA.marginsDb), c.marginsAtA);
+    EXPECT_EQ(Link::figureText(a.eirpADbm), c.eirpA);
+    EXPECT_EQ(Link::wattsText(a.eirpAW), c.wattsA);
+    EXPECT_EQ(Link::figureText(a.eirpBDbm), c.eirpB);
+    EXPECT_EQ(Link::wattsText(a.eirpBW), c.wattsB);
+    const std::array<std::string, 4> midPath { Link::figureText(a.midPath.fresnelRadiusM),
+        Link::figureText(a.midPath.clearRadiusM), Link::figureText(a.midPath.earthBulgeM),
+        Link::figureText(a.midPath.heightM) };
+    EXPECT_EQ(midPath, c.midPath);
+    EXPECT_EQ(texts(a.reach, &Link::RateReach::reachKm), c.reach);
+    EXPECT_EQ(texts(a.reach, &Link::RateReach::heightM), c.reachHeight);
+    EXPECT_EQ(texts(a.reach, &Link::RateReach::fadeReachKm), c.fadeReach);
+    EXPECT_EQ(texts(a.reach, &Link::RateReach::fadeHeightM), c.fadeHeight);
+    EXPECT_EQ(Link::fastestRateText(a), c.fastest);
+}
+
+constexpr GaugeColour R = GaugeColour::Red;
+constexpr GaugeColour Y = GaugeColour::Yellow;
+constexpr GaugeColour G = GaugeColour::Green;
+constexpr GaugeColour P = GaugeColour::Purple;
+
+INSTANTIATE_TEST_SUITE_P(Worked, Examples,
+    ::testing::Values(
+        // Levels -54.0938 at B and -54.0936 at A: the same at two decimals.
+        ExampleCase { "catalogue", catalogueExample, "-54.09", "-54.09", LimitingDirection::Both,
+            { "27.91", "32.91", "36.91", "39.91" }, { G, P, P, P },
+            { "27.91", "32.91", "36.91", "39.91" }, "39.06", "8.05", "40.87", "12.2",
+            { "12.50", "7.50", "0.37", "7.87" }, { "124.24", "220.94", "350.17", "494.63" },
+            { "264.53", "768.16", "1867.09", "3674.72" }, { "39.29", "69.87", "110.73", "156.42" },
+            { "43.73", "99.86", "215.72", "401.95" }, "11 Mbps" },
+        // A sends 15 dBm, B 15.05: B receives the weaker level. At 40 km and 5,8 GHz,
+        // lambda = 5.169 cm, r1 = 0.5 sqrt(0.05169 * 40000) = 22.74 m, bulge 20000^2 /
+        // (2 * 4/3 * 6371000) = 23.54 m; margins -3.00 to 9.00, none keeps 10 dB (reaches
+        // and heights worked out apart, in double precision).
+        ExampleCase { "ownAttenuation", ownAttenuationExample, "-85.00", "-84.95",
+            LimitingDirection::AtB, { "-3.00", "2.00", "6.00", "9.00" }, { R, R, R, R },
+            { "-2.95", "2.05", "6.05", "9.05" }, "35.00", "3.16", "34.80", "3.02",
+            { "22.74", "13.64", "23.54", "37.19" }, { "28.32", "50.36", "79.81", "112.74" },
+            { "23.28", "52.62", "113.01", "209.93" }, { "8.96", "15.92", "25.24", "35.65" },
+            { "7.63", "12.34", "20.21", "31.58" }, "nenhuma" }),
+    RowName());
+
+// The bands of the gauge, for margins rounded as the report rounds them.
+struct ColourCase
+{
+    const char *name;
+    double margin;
+    GaugeColour colour;
+};
+
+void PrintTo(const ColourCase &c, std::ostream *out)
+{
+    *out << c.margin;
+}
+
+class MarginColours : public ::testing::TestWithParam<ColourCase>
+{
+};
+
+TEST_P(MarginColours, FollowTheGaugeBands)
+{
+    EXPECT_EQ(Link::marginColour(GetParam().margin), GetParam().colour);
+    // The same band the report's rating gives for a level with that margin at -82 dBm.
+    EXPECT_EQ(Link::rateMargin(GetParam().margin - 82, 82).colour, GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, MarginColours,
+    ::testing::Values(ColourCase { "negative", -3, R }, ColourCase { "justBelowTen", 9.49, R },
+        ColourCase { "halfToEvenTen", 9.5, Y }, ColourCase { "nineteen", 19.4, Y },
+        ColourCase { "halfToEvenTwenty", 20.5, G }, ColourCase { "twentyEight", 28.49, G },
+        ColourCase { "halfToEvenTwentyEight", 28.5, G }, ColourCase { "above", 28.51, P }),
+    RowName());
+
+// Three significant figures in watts.
+struct WattsCase
+{
+    const char *name;
+    Figure watts;
+    const char *text;
+};
+
+void PrintTo(const WattsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Watts : public ::testing::TestWithParam<WattsCase>
+{
+};
+
+TEST_P(Watts, KeepThreeSignificantFigures)
+{
+    EXPECT_EQ(Link::wattsText(GetParam().watts), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Watts,
+    ::testing::Values(WattsCase { "units", 8.0534, "8.05" }, WattsCase { "tens", 12.218, "12.2" },
+        WattsCase { "hundreds", 123.45, "123" }, WattsCase { "thousands", 1234.5, "1230" },
+        WattsCase { "tenths", 0.1, "0.100" }, WattsCase { "roundsUpADigit", 9.996, "10.0" },
+        WattsCase { "halfAwayFromZero", 1.125, "1.13" },
+        WattsCase { "thousandths", 0.0012345, "0.00123" },
+        WattsCase { "millionsInPowers", 12345678.0, "1.23E7" },
+        WattsCase { "microwattsInPowers", 0.00001234, "1.23E-5" },
+        WattsCase { "nothing", 0.0, "0.00" },
+        WattsCase { "offScale", std::nullopt, "fora de escala" }),
+    RowName());
+
+// An absurd gain computes a level no page can reach: the figures beyond a double have no value,
+// nothing fails.
+TEST(Analysis, FiguresBeyondADoubleAreOffTheScale)
+{
+    LinkBudgetInput input = catalogueExample();
+    input.stationB.antennaGainText = "1E300";
+    const Link::LinkAnalysis a = analyse(input);
+    EXPECT_EQ(Link::figureText(a.eirpBDbm), std::string(NumText::str(1e300 - 3.13 + 20, 3, 2)));
+    EXPECT_EQ(Link::wattsText(a.eirpBW), "fora de escala");
+    EXPECT_EQ(Link::figureText(a.reach[0].reachKm), "fora de escala");
+    EXPECT_EQ(Link::figureText(a.reach[0].heightM), "fora de escala");
+    EXPECT_EQ(Link::fastestRateText(a), "11 Mbps");
+
+    input.stationB.antennaGainText = "-1E300";
+    const Link::LinkAnalysis weak = analyse(input);
+    EXPECT_EQ(Link::figureText(weak.reach[3].reachKm), "0.00");
+    EXPECT_EQ(Link::figureText(weak.reach[3].heightM), "0.00");
+    EXPECT_EQ(Link::fastestRateText(weak), "nenhuma");
+}
+
+// The level of the weaker direction falls by 20 dB for each tenfold distance; at the distance
+// typed it is the report's level.
+TEST(Analysis, LevelAtADistanceFollowsFreeSpace)
+{
+    const Link::LinkAnalysis a = analyse(catalogueExample());
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 5)), "-54.09");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 50)), "-74.09");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 0.5)), "-34.09");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 124.24486208155976)), "-82.00");
+    EXPECT_EQ(Link::weakerLevelAt(a, 0), std::nullopt);
+}
+
+TEST(Analysis, ChartDescriptionGivesTheFiguresInWords)
+{
+    const std::string text = Link::chartDescription(analyse(catalogueExample()));
+    for (const char *part : { "5.00 km", "-54.09 dBm", "-82 dBm (11 Mbps), alcance de 124.24 km",
+             "39.29 km com 10 dB de folga", "-94 dBm (1.0 Mbps), alcance de 494.63 km" })
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+}
+
+} // namespace
