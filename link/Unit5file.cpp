@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,10 +11,14 @@
 #include <QShortcut>
 
 #include "link/Unit5.h"
+#include "link/analysispage.h"
+#include "link/levelchart.h"
+#include "link/linkanalysis.h"
 #include "link/linkfile.h"
 #include "link/linkreport.h"
 #include "platform/combobox.h"
 #include "platform/gauge.h"
+#include "platform/text.h"
 
 #include "ui_Unit5.h"
 
@@ -66,6 +72,72 @@ QString sparkGap(const Link::StationFile &station)
     return QStringLiteral("não marcado");
 }
 
+// Runs `action` once, when the watched widget is first shown.
+class OnFirstShow final : public QObject
+{
+public:
+    OnFirstShow(QWidget *watched, std::function<void()> action)
+        : QObject(watched)
+        , m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_action) {
+            watched->removeEventFilter(this);
+            std::exchange(m_action, nullptr)();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// The analysis page's figures line by line, in its words and with its numbers.
+QStringList analysisLines(const Link::LinkAnalysis &a)
+{
+    using Link::figureText;
+    const auto f = [](const Link::Figure &value) { return Platform::fromStd(figureText(value)); };
+    const auto margins = [&f](const Link::DirectionFigures &d) {
+        QStringList m;
+        for (std::size_t i = 0; i < d.marginsDb.size(); ++i)
+            m << f(d.marginsDb[i]);
+        return m.join(QStringLiteral(" / "));
+    };
+    QStringList rates;
+    for (const Link::SensitivityChoice &choice : Link::sensitivityChoices)
+        rates << Platform::fromStd(choice.rateCaption);
+    const QString rateList = rates.join(QStringLiteral(" / "));
+    QStringList lines;
+    lines << QStringLiteral("Nível recebido em B (A transmite): %1 dBm; margens (%2): %3 dB")
+                 .arg(f(a.atB.levelDbm), rateList, margins(a.atB));
+    lines << QStringLiteral("Nível recebido em A (B transmite): %1 dBm; margens: %2 dB")
+                 .arg(f(a.atA.levelDbm), margins(a.atA));
+    lines << QStringLiteral("Direção que limita o enlace: %1")
+                 .arg(Platform::fromStd(Link::limitingText(a.limiting)));
+    lines << QStringLiteral("Potência irradiada (EIRP): A %1 dBm = %2 W; B %3 dBm = %4 W")
+                 .arg(f(a.eirpADbm), Platform::fromStd(Link::wattsText(a.eirpAW)), f(a.eirpBDbm),
+                     Platform::fromStd(Link::wattsText(a.eirpBW)));
+    lines << QStringLiteral("No meio do caminho: raio de Fresnel %1 m, 60 % %2 m, curvatura da "
+                            "terra %3 m, altura mínima %4 m")
+                 .arg(f(a.midPath.fresnelRadiusM), f(a.midPath.clearRadiusM),
+                     f(a.midPath.earthBulgeM), f(a.midPath.heightM));
+    for (std::size_t i = 0; i < a.reach.size(); ++i) {
+        const Link::RateReach &r = a.reach[i];
+        lines << QStringLiteral("Alcance a %1: %2 km (altura %3 m); com 10 dB de folga %4 km "
+                                "(altura %5 m)")
+                     .arg(rates[static_cast<qsizetype>(i)], f(r.reachKm), f(r.heightM),
+                         f(r.fadeReachKm), f(r.fadeHeightM));
+    }
+    lines << QStringLiteral("Mais rápida com 10 dB a %1 km: %2")
+                 .arg(f(a.distanceKm), Platform::fromStd(Link::fastestRateText(a)));
+    return lines;
+}
+
 } // namespace
 
 void TForm5::setUpFileCommands()
@@ -79,6 +151,41 @@ void TForm5::setUpFileCommands()
     shortcut(QKeySequence::Save, &TForm5::Salvar);
     shortcut(QKeySequence::Open, &TForm5::Abrir);
     shortcut(QKeySequence::Print, &TForm5::Imprimir);
+
+    // The four buttons sit on the analysis page, built with it when it is first shown.
+    new OnFirstShow(ui->TabSheet2, [this] {
+        struct Command
+        {
+            const char *name;
+            QString caption;
+            QString tip;
+            void (TForm5::*handler)();
+        };
+        const Command commands[] = {
+            { "SaveButton", QStringLiteral("Salvar…"),
+                QStringLiteral("Salva os dados do enlace num arquivo .enlace (Ctrl+S)"),
+                &TForm5::Salvar },
+            { "OpenButton", QStringLiteral("Abrir…"),
+                QStringLiteral("Abre um arquivo .enlace (Ctrl+O)"), &TForm5::Abrir },
+            { "PdfButton", QStringLiteral("Exportar PDF…"),
+                QStringLiteral("Salva o enlace e seu relatório numa página A4 em PDF"),
+                &TForm5::ExportarPdf },
+            { "PrintButton", QStringLiteral("Imprimir…"),
+                QStringLiteral("Imprime a mesma página (Ctrl+P)"), &TForm5::Imprimir },
+        };
+        QHBoxLayout *row = ui->TabSheet2->buttonRow();
+        for (const Command &command : commands) {
+            auto *button = new QPushButton(command.caption);
+            button->setObjectName(QLatin1String(command.name));
+            button->setToolTip(command.tip);
+            button->setAutoDefault(false);
+            row->addWidget(button);
+            button->show(); // the page is being shown: no later showing would reach it
+            connect(button, &QPushButton::clicked, this, [this, handler = command.handler] {
+                guarded([this, handler] { (this->*handler)(); });
+            });
+        }
+    });
 }
 
 int TForm5::maxTextLength() const
@@ -209,6 +316,12 @@ Link::ReportPage TForm5::reportPage()
     page.gaugeProgress = ui->Gauge1->progress();
     page.gaugeMaximum = ui->Gauge1->maximum();
     page.rate = ui->Label72->text().trimmed() + QLatin1Char(' ') + ui->Label93->text().trimmed();
+    if (const std::optional<Link::LinkAnalysis> &analysis = ui->TabSheet2->analysis()) {
+        page.analysis = analysisLines(*analysis);
+        page.drawChart = [analysis = *analysis](QPainter &painter, const QRectF &area) {
+            Link::drawLevelChart(painter, area, analysis);
+        };
+    }
     return page;
 }
 

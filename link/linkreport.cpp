@@ -20,12 +20,10 @@ namespace {
             : m_painter(painter)
             , m_scale(device.logicalDpiY() / 72.0)
         {
+            // The painter's origin is the corner of the printable area.
             const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-            m_left = area.left() / m_scale;
             m_width = area.width() / m_scale;
-            m_top = area.top() / m_scale;
-            m_bottom = area.bottom() / m_scale;
-            m_y = m_top;
+            m_bottom = area.height() / m_scale;
         }
 
         double y() const { return m_y; }
@@ -45,11 +43,11 @@ namespace {
             const QFontMetricsF metrics(f, m_painter.device());
             const QString shown =
                 metrics.elidedText(text, Qt::ElideRight, points(width), Qt::TextSingleLine);
-            m_painter.drawText(rect(m_left + x, m_y, width, size * 1.5),
+            m_painter.drawText(rect(m_left + x, m_y, width, size * 1.3),
                 static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
         }
 
-        void line(double size) { m_y += size * 1.5; }
+        void line(double size) { m_y += size * 1.3; }
 
         void rule()
         {
@@ -95,12 +93,11 @@ namespace {
         double m_scale;
         double m_left = 0;
         double m_width = 0;
-        double m_top = 0;
         double m_bottom = 0;
         double m_y = 0;
     };
 
-    constexpr double bodySize = 9.5;
+    constexpr double bodySize = 9;
     constexpr double captionWidth = 190;
 
     void table(PageWriter &w, const QList<ReportRow> &rows, bool withHeads)
@@ -167,13 +164,16 @@ namespace {
             w.line(bodySize);
         }
         for (const QString &line : page.analysis) {
-            w.text(0, w.width(), line, 8.5);
-            w.line(8.5);
+            w.text(0, w.width(), line, 8);
+            w.line(8);
         }
         if (page.drawChart && w.bottom() - w.y() > 80) {
             w.skip(6);
             const QRectF area = w.rect(w.left(), w.y(), w.width(), w.bottom() - w.y());
             painter.save();
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPointSizeF(7.5);
+            painter.setFont(font);
             page.drawChart(painter, area);
             painter.restore();
         }

@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -363,6 +364,11 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
              "LMR400", "RGC213", "11 Mbps (-82 DBm)", "lumo", "Distância em KM:" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
     EXPECT_TRUE(text.contains(control<TGauge>(w.w(), "Gauge1")->colourName()));
+    // The analysis page's figures of the same link.
+    for (const char *figure : { "A 39.06 dBm = 8.05 W", "B 40.87 dBm = 12.2 W", "as duas",
+             "27.91 / 32.91 / 36.91 / 39.91", "altura mínima 7.87 m", "124.24 km (altura 264.53 m)",
+             "156.42 km (altura 401.95 m)", "10 dB a 5.00 km: 11 Mbps" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
     EXPECT_TRUE(text.contains(QStringLiteral("Frequência em GHz:")));
     EXPECT_TRUE(text.contains(QStringLiteral("2,4")));
 
@@ -371,6 +377,44 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.contains("/FontFile2")) << "the fonts are embedded";
     EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595")) << "A4";
+}
+
+// The four buttons sit on the analysis page, and only there; each asks for its dialog.
+TEST_F(Files, TheAnalysisPageHoldsTheFourButtons)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    control<QTabWidget>(w.w(), "PageControl1")->setCurrentIndex(1);
+    QWidget *page = control(w.w(), "TabSheet2");
+    QStringList captions;
+    for (const char *name : { "SaveButton", "OpenButton", "PdfButton", "PrintButton" }) {
+        auto *button = control<QPushButton>(page, name);
+        EXPECT_TRUE(button->isVisibleTo(w.w())) << name;
+        captions << button->text();
+    }
+    EXPECT_EQ(captions,
+        (QStringList { QStringLiteral("Salvar…"), QStringLiteral("Abrir…"),
+            QStringLiteral("Exportar PDF…"), QStringLiteral("Imprimir…") }));
+    EXPECT_FALSE(
+        control(w.w(), "TabSheet1")->findChild<QPushButton *>(QStringLiteral("SaveButton")));
+
+    w.fake.chosenFile = path("button.enlace");
+    click(control(page, "SaveButton"));
+    EXPECT_TRUE(QFile::exists(path("button.enlace")));
+    w.fake.chosenFile = path("button.pdf");
+    click(control(page, "PdfButton"));
+    EXPECT_EQ(pdfPages(path("button.pdf")), 1);
+    w.fake.chosenFile = QString();
+    click(control(page, "OpenButton"));
+    click(control(page, "PrintButton"));
+    QStringList titles;
+    for (const Platform::FileChoice &choice : w.fake.fileDialogs)
+        titles << choice.title;
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("Salvar enlace"), QStringLiteral("Exportar PDF"),
+            QStringLiteral("Abrir enlace") }));
+    EXPECT_TRUE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
+    EXPECT_TRUE(w.fake.errors.isEmpty()) << w.fake.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(CommandLine, NamesTheLinkFile)

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
@@ -108,6 +110,16 @@ int main(int argc, char **argv)
     save(program.form5(), folder, "link-calculator.png");
     program.form5().findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     save(program.form5(), folder, "link-analysis.png");
+    // The exported page, drawn at 100 dpi by poppler's pdftoppm.
+    const QTemporaryDir pdfFolder;
+    const QString pdf = pdfFolder.filePath(QStringLiteral("link.pdf"));
+    if (!program.form5().exportPdf(pdf)
+        || QProcess::execute(QStringLiteral("pdftoppm"),
+               { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                   QStringLiteral("-singlefile"), pdf,
+                   folder.filePath(QStringLiteral("link-report")) })
+            != 0)
+        return 1;
     program.form5().hide();
 
     online = true;
