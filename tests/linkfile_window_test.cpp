@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "app/program.h"
 #include "link/Unit5.h"
 #include "platform/gauge.h"
+#include "platform/print.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
 #include "tests/support/printers.h"
@@ -415,6 +417,25 @@ TEST_F(Files, TheAnalysisPageHoldsTheFourButtons)
             QStringLiteral("Abrir enlace") }));
     EXPECT_TRUE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
     EXPECT_TRUE(w.fake.errors.isEmpty()) << w.fake.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The print dialog comes from a module loaded at the first "Imprimir…": the program's start does
+// not load the toolkit's print library, and the module answers for this version of its interface.
+TEST(PrintModule, LoadsAtItsFirstUseOnly)
+{
+    const auto printLibraryLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6PrintSupport");
+    };
+    if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+        GTEST_SKIP() << "needs /proc/self/maps";
+    EXPECT_FALSE(printLibraryLoaded());
+    QLibrary module(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/lumo/lumo_print"));
+    const auto print = reinterpret_cast<Platform::PrintFunction>(module.resolve("lumo_print"));
+    ASSERT_TRUE(print) << module.errorString().toStdString();
+    EXPECT_TRUE(printLibraryLoaded());
+    EXPECT_FALSE(print(Platform::printInterfaceVersion + 1, nullptr, QString(), {}));
 }
 
 TEST(CommandLine, NamesTheLinkFile)
