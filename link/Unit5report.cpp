@@ -82,6 +82,8 @@ Link::LinkBudgetInput TForm5::readInput() const
 // the path (a distance of 0 or less) leaves the station columns written and the rest as it was.
 void TForm5::Button1Click()
 {
+    // The analysis shows only a computation that reached its end: a failure leaves the hint.
+    ui->TabSheet2->showHint();
     const Link::StationsResult stations =
         Link::computeStations(readInput(), m_services.decimalSeparator());
     writeColumn(stations.stationA.cells,

@@ -170,7 +170,6 @@ void TAnalysisPage::openChart()
         m_chartWindow = new QDialog(this, Qt::Window);
         m_chartWindow->setObjectName(QStringLiteral("ChartWindow"));
         m_chartWindow->setWindowTitle(QStringLiteral("Nível recebido pela distância"));
-        m_chartWindow->setAttribute(Qt::WA_DeleteOnClose);
         auto *chart = new TLevelChart(m_chartWindow);
         chart->setObjectName(QStringLiteral("LargeChart"));
         chart->setCursor(Qt::ArrowCursor);

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "link/linkanalysis.h"
@@ -45,7 +44,8 @@ public:
 
     void setVisible(bool visible) override;
 
-    // The chart in a window of its own, larger; it follows the page until closed.
+    // The chart in a window of its own, larger; it follows the page's figures and closes with the
+    // page's hint or when the page is hidden. Built at its first opening, then kept.
     void openChart();
     QDialog *chartWindow() const { return m_chartWindow; }
 
@@ -58,5 +58,5 @@ private:
 
     std::unique_ptr<Ui::TAnalysisPage> ui;
     std::optional<Link::LinkAnalysis> m_analysis;
-    QPointer<QDialog> m_chartWindow;
+    QDialog *m_chartWindow = nullptr; // a child of the page
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -203,15 +204,31 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     for (std::size_t i = 0; i < sensitivityChoices.size(); i += 2)
         firstColumnWidth = std::max(
             firstColumnWidth, metrics.horizontalAdvance(sensitivityLabel(sensitivityChoices[i])));
+    std::vector<QRectF> labelled;
     for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
         const SensitivityChoice &c = sensitivityChoices[i];
         const qreal y = grid.y(yOf(-c.sensitivity));
         painter.setPen(grid.pen(ChartColours::sensitivity));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         const qreal x = plot.left() + 4 + (i % 2 == 0 ? 0 : firstColumnWidth + 12);
-        // The first column reads above its lines, the second under them.
+        // The first column reads above its lines, the second under them; on a small chart a
+        // label that would cover another is left out (the description and the larger chart
+        // name every line).
         const qreal baseline = i % 2 == 0 ? y - metrics.descent() - 1 : y + metrics.ascent() + 1;
-        painter.drawText(QPointF(x, baseline), sensitivityLabel(c));
+        const QString label = sensitivityLabel(c);
+        const QRectF box(x, baseline - metrics.ascent(), metrics.horizontalAdvance(label),
+            metrics.ascent() + metrics.descent());
+        // The neighbouring line on the label's side, if any, must leave it room.
+        const std::size_t neighbour = i % 2 == 0 ? i - 1 : i + 1;
+        const bool crowded = neighbour < sensitivityChoices.size()
+            && std::fabs(yOf(-sensitivityChoices[neighbour].sensitivity) - yOf(-c.sensitivity))
+                < box.height() + 2;
+        if (crowded || std::any_of(labelled.begin(), labelled.end(), [&box](const QRectF &other) {
+                return other.intersects(box);
+            }))
+            continue;
+        labelled.push_back(box);
+        painter.drawText(QPointF(x, baseline), label);
     }
 
     // The distance typed.
@@ -238,6 +255,31 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     const qreal dot = 3;
     painter.drawEllipse(QPointF(xOf(analysis.distanceKm), yOf(analysis.weakerLevelDbm)), dot, dot);
     painter.restore();
+
+    // The legend, top right, where the level has fallen away.
+    const QString levelLegend = QStringLiteral("nível da direção mais fraca");
+    const QString zoneLegend = QStringLiteral("10 dB de folga");
+    const qreal swatch = lineHeight;
+    const qreal legendWidth = swatch + 6
+        + std::max(metrics.horizontalAdvance(levelLegend), metrics.horizontalAdvance(zoneLegend));
+    const QPointF legend(plot.right() - legendWidth - 6, plot.top() + 4);
+    // The level falls from left to right: the legend is drawn only where it stays clear of it.
+    const bool legendClear =
+        yOf(levelAt(std::pow(10.0, logFrom + (legend.x() - plot.left()) / plot.width() * logSpan)))
+        > legend.y() + 2 * lineHeight + 4;
+    if (legendClear) {
+        painter.setPen(grid.pen(ChartColours::level, 2));
+        painter.drawLine(QPointF(legend.x(), grid.y(legend.y() + swatch / 2, 2)),
+            QPointF(legend.x() + swatch, grid.y(legend.y() + swatch / 2, 2)));
+        painter.fillRect(QRectF(legend.x(), legend.y() + lineHeight + 2, swatch, swatch - 2),
+            QColor(ChartColours::fadeZone));
+        painter.setPen(QColor(ChartColours::axis));
+        painter.drawText(
+            QPointF(legend.x() + swatch + 6, legend.y() + metrics.ascent()), levelLegend);
+        painter.drawText(
+            QPointF(legend.x() + swatch + 6, legend.y() + lineHeight + 2 + metrics.ascent()),
+            zoneLegend);
+    }
 
     // Frame and axis labels.
     painter.setRenderHint(QPainter::Antialiasing, false);

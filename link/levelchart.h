@@ -5,6 +5,8 @@
 // 10 dB fade zone shaded under the level. drawLevelChart paints it into any rectangle of any
 // painter (the page's widget, its larger window, an image or a printed page), in the painter's
 // font; horizontal and vertical lines fall on whole device pixels, so it stays crisp at any scale.
+// Gaps and line widths are in the painter's units, read as screen pixels: for a printed page,
+// scale the painter to 96 units an inch and give it a font sized in pixels (QFont::setPixelSize).
 // TLevelChart is the widget: it takes the focus, tells a screen reader the same figures in words,
 // and asks for its larger window (opened()) on a click or Return.
 

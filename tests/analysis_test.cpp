@@ -321,6 +321,24 @@ TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
     EXPECT_FALSE(reader->text(QAccessible::Description).contains(QStringLiteral("124.24")));
 }
 
+TEST_F(AnalysisPage, EveryControlThatTakesTheFocusHasItsOwnName)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    QStringList names;
+    const QList<QWidget *> controls = page()->findChildren<QWidget *>();
+    for (QWidget *w : controls) {
+        if (w->focusPolicy() == Qt::NoFocus || w->window() != form.get())
+            continue;
+        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names << name;
+    }
+    EXPECT_GE(names.size(), 2);
+}
+
 TEST_F(AnalysisPage, CaptionsAreShownWhole)
 {
     typeCatalogueExample(form.get());

@@ -124,7 +124,8 @@ QtMessageHandler previousHandler = nullptr;
 void sessionMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     static const QStringList headless { QStringLiteral("This plugin does not support raise()"),
-        QStringLiteral("This plugin does not support grabbing the keyboard") };
+        QStringLiteral("This plugin does not support grabbing the keyboard"),
+        QStringLiteral("This plugin does not support propagateSizeHints()") };
     if (headless.contains(text))
         return;
     if (warningsTo && type != QtDebugMsg && type != QtInfoMsg)
@@ -153,8 +154,12 @@ public:
               })
     {
         QApplication::clipboard()->clear();
+        // A replay runs inside the session that failed: it hands warnings back when it ends.
+        m_outerWarnings = warningsTo;
         warningsTo = &m_checker;
-        previousHandler = qInstallMessageHandler(sessionMessages);
+        m_outerHandler = qInstallMessageHandler(sessionMessages);
+        if (m_outerHandler != sessionMessages)
+            previousHandler = m_outerHandler;
         m_bench.form5().installEventFilter(this);
         m_bench.form7().installEventFilter(this);
     }
@@ -179,8 +184,8 @@ public:
 
     ~SessionRun() override
     {
-        qInstallMessageHandler(previousHandler);
-        warningsTo = nullptr;
+        qInstallMessageHandler(m_outerHandler);
+        warningsTo = m_outerWarnings;
     }
 
 protected:
@@ -256,6 +261,8 @@ private:
     QStringList m_notes;
     int m_linkVisits = 0;
     int m_partsVisits = 0;
+    Session::Checker *m_outerWarnings = nullptr;
+    QtMessageHandler m_outerHandler = nullptr;
 };
 
 Outcome replay(const Settings &settings, const std::vector<Action> &actions, bool keepNotes)

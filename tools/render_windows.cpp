@@ -3,6 +3,7 @@
 // comes from a server on the loopback address standing for the maker's site.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include "app/Unit1.h"
 #include "app/program.h"
 #include "link/Unit5.h"
+#include "link/analysispage.h"
 #include "platform/combobox.h"
 #include "platform/fonts.h"
 #include "tests/support/httpserver.h"
@@ -110,6 +112,9 @@ int main(int argc, char **argv)
     save(program.form5(), folder, "link-calculator.png");
     program.form5().findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     save(program.form5(), folder, "link-analysis.png");
+    auto *analysis = program.form5().findChild<TAnalysisPage *>(QStringLiteral("TabSheet2"));
+    analysis->openChart();
+    save(*analysis->chartWindow(), folder, "link-analysis-chart.png");
     // The exported page, drawn at 100 dpi by poppler's pdftoppm.
     const QTemporaryDir pdfFolder;
     const QString pdf = pdfFolder.filePath(QStringLiteral("link.pdf"));

@@ -43,7 +43,7 @@ namespace Session {
 enum class Window { Main, Link, Antenna };
 
 enum class Verb {
-    Click, // a left click at the control's place
+    Click, // a left click at the control's place (on a page control, at the tab named by `text`)
     Pick, // opens the list of a combo box and clicks one of its items
     TypeOver, // clicks into the box, selects all and types (an empty text deletes it)
     TypeAtEnd, // clicks into the box and types after its last character
@@ -127,6 +127,8 @@ private:
     QStringList keys(int index, QWidget *window, const QList<QPair<int, QString>> &strokes,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     QString pick(int index, QWidget *window, QWidget *target, const QString &item);
+    // A page's tab by its caption, or a control of the analysis page scrolled into view first.
+    QString clickOnPage(int index, QWidget *window, QWidget *target, const QString &tab);
     void changeAddress(int index, const QString &address);
     QWidget *keyReceiver(QWidget *window) const;
 
@@ -145,6 +147,7 @@ private:
     Action inLinkCalculator(const Driver &driver);
     Action inPartsWindow(const Driver &driver);
     Action keyAction(Window window);
+    Action pageAction(const Driver &driver);
     Action environment(Window window);
     void planCompleteEntry(const Driver &driver);
     QString text(const QStringList &plausible);
@@ -222,6 +225,7 @@ private:
     void checkMainWindow();
     void checkInputs(const Snapshot &before, const Snapshot &after);
     void checkPartsWindow(const Snapshot &before, const Snapshot &after);
+    void checkAnalysis();
     bool aimedAt(const QStringList &names) const;
     bool aimedInside(const QWidget *window) const;
     void checkUntouchedWindows();

@@ -310,6 +310,7 @@ void Checker::end()
     checkTexts(m_messagesBefore, m_errorsBefore);
     checkMainWindow();
     checkPartsWindow(*m_before, after);
+    checkAnalysis();
     checkUntouchedWindows();
     m_coverage.messages = static_cast<int>(m_bench.fake.messages.size());
     m_coverage.errors = static_cast<int>(m_bench.fake.errors.size());

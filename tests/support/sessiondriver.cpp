@@ -80,6 +80,9 @@ QString describe(const Action &action)
     const QString where = windowName(action.window) + QStringLiteral(": ");
     switch (action.verb) {
     case Verb::Click:
+        if (!action.text.isEmpty())
+            return where + QStringLiteral("click the tab ") + quoted(action.text)
+                + QStringLiteral(" of ") + action.control;
         return where + QStringLiteral("click ") + action.control;
     case Verb::Pick:
         return where + QStringLiteral("pick ") + quoted(action.text) + QStringLiteral(" from ")
@@ -311,6 +314,9 @@ QString Driver::perform(int index, const Action &action)
     QWidget *target = control(action.window, action.control);
     if (!target)
         return QStringLiteral("not done: no such control");
+    if (action.verb == Verb::Click
+        && (!action.text.isEmpty() || action.control == QLatin1String("Chart")))
+        return clickOnPage(index, window, target, action.text);
     if (action.verb == Verb::Click)
         return click(index, window, target, clickPoint(target));
     if (action.verb == Verb::Pick)

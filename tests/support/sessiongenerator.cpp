@@ -230,8 +230,10 @@ Action Generator::inLinkCalculator(const Driver &driver)
         const QString combo = target(combos, std::size(combos));
         return { w, Verb::TypeOver, combo, text(listOf(cableTexts)), 0, 0, 0 };
     }
-    if (roll < 960)
+    if (roll < 935)
         return keyAction(w);
+    if (roll < 960)
+        return pageAction(driver);
     return { w, Verb::Click, target(linkOthers, std::size(linkOthers)), {}, 0, 0, 0 };
 }
 
