@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QEvent>

@@ -260,6 +260,8 @@ std::variant<LinkFile, FileError> parseLinkFile(
 
 std::variant<LinkFile, FileError> readLinkFile(const QString &path, int maxTextLength)
 {
+    const QString tooLarge =
+        QStringLiteral("tem mais de 1 MiB, e um enlace do lumo tem poucos KiB");
     const QString name = QFileInfo(path).fileName();
     const auto refuse = [&name](const QString &why) {
         return FileError {
@@ -272,14 +274,14 @@ std::variant<LinkFile, FileError> readLinkFile(const QString &path, int maxTextL
     if (!info.isFile())
         return refuse(QStringLiteral("não é um arquivo comum"));
     if (info.size() > linkFileMaxBytes)
-        return refuse(QStringLiteral("tem mais de 1 MiB, e um enlace do lumo tem poucos KiB"));
+        return refuse(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("o lumo não tem permissão para lê-lo"));
     // The file may have grown since its size was looked at: never more than the limit is read.
     const QByteArray bytes = file.read(linkFileMaxBytes + 1);
     if (bytes.size() > linkFileMaxBytes)
-        return refuse(QStringLiteral("tem mais de 1 MiB, e um enlace do lumo tem poucos KiB"));
+        return refuse(tooLarge);
     if (file.error() != QFileDevice::NoError)
         return refuse(QStringLiteral("a leitura falhou"));
     return parseLinkFile(bytes, name, maxTextLength);
