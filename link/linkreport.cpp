@@ -169,10 +169,14 @@ namespace {
         }
         if (page.drawChart && w.bottom() - w.y() > 80) {
             w.skip(6);
-            const QRectF area = w.rect(w.left(), w.y(), w.width(), w.bottom() - w.y());
+            // The chart's gaps and line widths are screen pixels: 96 to the inch here too.
+            const double toScreen = 72.0 / 96.0;
+            const QRectF area(w.left() / toScreen, w.y() / toScreen, w.width() / toScreen,
+                (w.bottom() - w.y()) / toScreen);
             painter.save();
+            painter.scale(w.points(toScreen), w.points(toScreen));
             QFont font(QStringLiteral("Liberation Sans"));
-            font.setPointSizeF(7.5);
+            font.setPixelSize(10);
             painter.setFont(font);
             page.drawChart(painter, area);
             painter.restore();
