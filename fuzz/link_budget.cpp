@@ -3,7 +3,8 @@
 // crashes; every figure that comes out is finite, the link level is the weaker direction's and the
 // gauge stays in its range; every failure is a number error with one of the program's texts: an
 // arithmetic one, or a refused text quoting one of the texts typed (or the empty spark gap text
-// when neither box is ticked).
+// when neither box is ticked). The analysis of a computation that reached its end never fails,
+// and its figures are finite or off the scale.
 //
 // The input is lines. The first line's first character is the separator ('.' a point, anything
 // else a comma) and its next eight are the ticks, '1' ticked: station A's mW, dBm, spark gap yes
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
+#include "link/linkanalysis.h"
 #include "link/linkbudget.h"
 #include "numtext/numtext.h"
 
@@ -116,6 +118,41 @@ void checkRating(double linkLevel, const Link::SensitivityChoice &choice, std::s
     }
 }
 
+bool finiteOrNone(const Link::Figure &figure)
+{
+    return !figure || std::isfinite(*figure);
+}
+
+// The analysis of a computation that reached its end never fails, and agrees with the report.
+void checkAnalysis(
+    const Link::StationsResult &stations, const Link::PathResult &path, std::string_view data)
+{
+    try {
+        const Link::LinkAnalysis a = Link::analyseLink(stations, path);
+        require(a.weakerLevelDbm == path.linkLevelDb, "the analysis's weaker level is the report's",
+            data);
+        const Link::DirectionFigures &weaker =
+            a.limiting == Link::LimitingDirection::AtA ? a.atA : a.atB;
+        require(weaker.levelDbm == path.linkLevelDb || a.limiting == Link::LimitingDirection::Both,
+            "the limiting direction receives the weaker level", data);
+        for (std::size_t i = 0; i < Link::sensitivityChoices.size(); ++i) {
+            require(std::isfinite(a.atA.marginsDb[i]) && std::isfinite(a.atB.marginsDb[i]),
+                "every margin is finite", data);
+            const Link::RateReach &r = a.reach[i];
+            require(finiteOrNone(r.reachKm) && finiteOrNone(r.heightM)
+                    && finiteOrNone(r.fadeReachKm) && finiteOrNone(r.fadeHeightM),
+                "every reach is finite or off the scale", data);
+        }
+        require(finiteOrNone(a.eirpADbm) && finiteOrNone(a.eirpAW) && finiteOrNone(a.eirpBDbm)
+                && finiteOrNone(a.eirpBW) && finiteOrNone(a.midPath.heightM),
+            "every figure is finite or off the scale", data);
+        require(!Link::chartDescription(a).empty(), "the chart is described", data);
+        require(!Link::wattsText(a.eirpAW).empty(), "the power is written", data);
+    } catch (const NumText::Error &error) {
+        Fuzz::fail(std::string("the analysis failed: ") + error.message(), data);
+    }
+}
+
 void compute(const Decoded &decoded, std::string_view data)
 {
     const Link::StationsResult stations = Link::computeStations(decoded.input, decoded.separator);
@@ -134,6 +171,7 @@ void compute(const Decoded &decoded, std::string_view data)
 
     for (const Link::SensitivityChoice &choice : Link::sensitivityChoices)
         checkRating(path.linkLevelDb, choice, data);
+    checkAnalysis(stations, path, data);
 }
 
 } // namespace

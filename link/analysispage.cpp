@@ -51,6 +51,11 @@ QString unit(const Link::Figure &value, const char *name)
         + (value ? QLatin1Char(' ') + QLatin1String(name) : QString());
 }
 
+QString watts(const Link::Figure &value)
+{
+    return fromStd(Link::wattsText(value)) + (value ? QStringLiteral(" W") : QString());
+}
+
 } // namespace
 
 TAnalysisPage::TAnalysisPage(QWidget *parent)
@@ -133,11 +138,9 @@ void TAnalysisPage::fill()
     ui->Limiting->setText(fromStd(Link::limitingText(a.limiting)));
 
     ui->EirpA->setText(unit(a.eirpADbm, "dBm"));
-    ui->EirpAWatts->setText(
-        fromStd(Link::wattsText(a.eirpAW)) + (a.eirpAW ? QStringLiteral(" W") : QString()));
+    ui->EirpAWatts->setText(watts(a.eirpAW));
     ui->EirpB->setText(unit(a.eirpBDbm, "dBm"));
-    ui->EirpBWatts->setText(
-        fromStd(Link::wattsText(a.eirpBW)) + (a.eirpBW ? QStringLiteral(" W") : QString()));
+    ui->EirpBWatts->setText(watts(a.eirpBW));
 
     ui->FresnelRadius->setText(unit(a.midPath.fresnelRadiusM, "m"));
     ui->ClearRadius->setText(unit(a.midPath.clearRadiusM, "m"));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -311,9 +313,46 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
 
 } // namespace Link
 
+namespace {
+
+class ChartAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ChartAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Chart)
+    { }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<TLevelChart *>(widget())->open();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface *chartAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TLevelChart") && object && object->isWidgetType())
+        return new ChartAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TLevelChart::TLevelChart(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&chartAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Gráfico do nível recebido pela distância"));
@@ -327,6 +366,11 @@ void TLevelChart::setAnalysis(const std::optional<Link::LinkAnalysis> &analysis)
     setAccessibleDescription(analysis ? Platform::fromStd(Link::chartDescription(*analysis))
                                       : QStringLiteral("Sem gráfico: calcule o enlace."));
     update();
+}
+
+void TLevelChart::open()
+{
+    Q_EMIT opened();
 }
 
 QSize TLevelChart::sizeHint() const
@@ -354,7 +398,7 @@ void TLevelChart::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         event->accept();
-        Q_EMIT opened();
+        open();
         return;
     }
     QWidget::mouseReleaseEvent(event);
@@ -365,7 +409,7 @@ void TLevelChart::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        Q_EMIT opened();
+        open();
         return;
     }
     QWidget::keyPressEvent(event);

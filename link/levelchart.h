@@ -7,8 +7,9 @@
 // font; horizontal and vertical lines fall on whole device pixels, so it stays crisp at any scale.
 // Gaps and line widths are in the painter's units, read as screen pixels: for a printed page,
 // scale the painter to 96 units an inch and give it a font sized in pixels (QFont::setPixelSize).
-// TLevelChart is the widget: it takes the focus, tells a screen reader the same figures in words,
-// and asks for its larger window (opened()) on a click or Return.
+// TLevelChart is the widget: it takes the focus, is a chart to a screen reader with the same
+// figures in words as its description, and asks for its larger window (opened()) on a click,
+// Return or the reader's press action.
 
 #include <optional>
 
@@ -54,6 +55,8 @@ public:
     explicit TLevelChart(QWidget *parent = nullptr);
 
     void setAnalysis(const std::optional<Link::LinkAnalysis> &analysis);
+    // What a click, Return or a screen reader's press does: asks for the larger chart.
+    void open();
 
     QSize sizeHint() const override;
 

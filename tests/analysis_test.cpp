@@ -311,11 +311,18 @@ TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
     openTab(1);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(chart());
     ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Chart);
     EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty());
     const QString description = reader->text(QAccessible::Description);
     for (const char *part : { "5.00 km", "-54.09 dBm", "11 Mbps", "124.24 km", "39.29 km",
              "1.0 Mbps", "494.63 km", "156.42 km" })
         EXPECT_TRUE(description.contains(text(part))) << part;
+
+    // The reader's press opens the larger chart, as a click does.
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(page()->chartWindow(), nullptr);
+    EXPECT_TRUE(page()->chartWindow()->isVisible());
 
     typeInto(form.get(), "Edit1", "6");
     EXPECT_FALSE(reader->text(QAccessible::Description).contains(QStringLiteral("124.24")));
@@ -400,6 +407,47 @@ TEST_P(ChartDrawing, SensitivityLinesAreCrisp)
 INSTANTIATE_TEST_SUITE_P(Scales, ChartDrawing,
     ::testing::Values(ScaleCase { "one", 1.0 }, ScaleCase { "oneAndAQuarter", 1.25 },
         ScaleCase { "oneAndAHalf", 1.5 }, ScaleCase { "two", 2.0 }, ScaleCase { "three", 3.0 }),
+    RowName());
+
+// The distance axis: from 0.1 km to the longest reach of the four, at least 10 km; a shorter
+// distance typed opens it a decade lower, a longer one beyond the reach stays on it, and an
+// absurd reach stops at a million kilometres.
+struct SpanCase
+{
+    const char *name;
+    double distanceKm;
+    Link::Figure longestReachKm;
+    double fromKm;
+    double toKm;
+};
+
+void PrintTo(const SpanCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ChartSpan : public ::testing::TestWithParam<SpanCase>
+{
+};
+
+TEST_P(ChartSpan, CoversTheReachesAndTheDistanceTyped)
+{
+    const SpanCase &c = GetParam();
+    Link::LinkAnalysis analysis;
+    analysis.distanceKm = c.distanceKm;
+    analysis.reach.back().reachKm = c.longestReachKm;
+    const Link::ChartSpan span = Link::chartSpan(analysis);
+    EXPECT_DOUBLE_EQ(span.fromKm, c.fromKm);
+    EXPECT_DOUBLE_EQ(span.toKm, c.toKm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axis, ChartSpan,
+    ::testing::Values(SpanCase { "catalogue", 5, 494.63, 0.1, 494.63 },
+        SpanCase { "shortReach", 0.5, 3.2, 0.1, 10 },
+        SpanCase { "distanceBelowATenth", 0.05, 2, 0.01, 10 },
+        SpanCase { "distanceBeyondTheReach", 40, 28.32, 0.1, 50 },
+        SpanCase { "reachOffTheScale", 5, std::nullopt, 0.1, 1e6 },
+        SpanCase { "reachBeyondAMillion", 5, 3e9, 0.1, 1e6 }),
     RowName());
 
 } // namespace
