@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <QFileInfo>
+
 #include "antenna/Unit7.h"
 #include "app/Unit1.h"
 #include "link/Unit5.h"
@@ -22,6 +24,21 @@ void Program::show()
 {
     Platform::centreOnScreen(m_form1.get());
     m_form1->show();
+}
+
+std::optional<QString> Program::linkFileArgument(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            return QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+void Program::openLinkCalculatorWith(const QString &path)
+{
+    m_form5->openLinkFile(path);
+    m_form5->exec();
 }
 
 } // namespace App

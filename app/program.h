@@ -2,6 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
 
 #include "online/OnlineIP.h"
 #include "platform/services.h"
@@ -29,6 +33,14 @@ public:
 
     // Shows the main window in the middle of the screen.
     void show();
+
+    // The link file named on the command line (`lumo arquivo.enlace`), as an absolute path; none
+    // when the arguments name no file. Options (beginning with "-") are not files.
+    static std::optional<QString> linkFileArgument(const QStringList &arguments);
+
+    // Puts the file's inputs into the link calculator and shows it over the main window, modally;
+    // returns when the user closes it. A bad file is reported and the calculator shows as it was.
+    void openLinkCalculatorWith(const QString &path);
 
     TForm1 &form1() const { return *m_form1; }
     TForm5 &form5() const { return *m_form5; }

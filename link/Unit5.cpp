@@ -89,6 +89,7 @@ void TForm5::build()
         control->installEventFilter(this);
 
     connectHandlers();
+    setUpFileCommands();
     guarded([this] { FormCreate(); });
 }
 

@@ -19,6 +19,8 @@
 #include <QDialog>
 
 #include "link/linkbudget.h"
+#include "link/linkfile.h"
+#include "link/linkreport.h"
 #include "platform/services.h"
 
 class QChar;
@@ -38,6 +40,15 @@ public:
     ~TForm5() override;
 
     void setVisible(bool visible) override;
+
+    // The link kept in a file and on paper (Unit5file.cpp). Opening puts the file's inputs in as
+    // the user would type them, in the input chain's order; a bad file changes nothing and is
+    // reported. Each gives false after showing what went wrong.
+    Link::LinkFile linkFile();
+    bool saveLinkFile(const QString &path);
+    bool openLinkFile(const QString &path);
+    Link::ReportPage reportPage();
+    bool exportPdf(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,6 +92,14 @@ private:
     void RadioButton2Click();
     void RadioButton3Click();
     void RadioButton4Click();
+
+    void Salvar();
+    void Abrir();
+    void ExportarPdf();
+    void Imprimir();
+    void setUpFileCommands();
+    void putInputs(const Link::LinkFile &file);
+    int maxTextLength() const;
 
     void radiosOff();
     void checkFrequency();

@@ -103,6 +103,12 @@ void TComboBox::setText(const QString &text)
     setEditText(text);
 }
 
+void TComboBox::enterText(const QString &text)
+{
+    setText(text);
+    Q_EMIT Change();
+}
+
 // Only an edit that adds letters at the end completes, as typing does; deleting never does.
 void TComboBox::completeTyped(const QString &typed)
 {

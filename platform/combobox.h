@@ -19,6 +19,8 @@ public:
 
     // Sets the text as the program does: no item becomes current and Change does not run.
     void setText(const QString &text);
+    // Puts the text in as a user's whole edit would leave it: no completion, Change runs once.
+    void enterText(const QString &text);
 
 Q_SIGNALS:
     void Change();

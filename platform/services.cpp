@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/paths.h"
+#include "platform/print.h"
 #include "platform/text.h"
 
 namespace Platform {
@@ -22,6 +26,29 @@ namespace {
             parent = QApplication::activeWindow();
         QMessageBox box(icon, applicationTitle(), displayText(text), QMessageBox::Ok, parent);
         box.exec();
+    }
+
+    QWidget *dialogParent()
+    {
+        QWidget *parent = QApplication::activeModalWidget();
+        return parent ? parent : QApplication::activeWindow();
+    }
+
+    // The toolkit's own dialog, which opens in the user's documents folder and adds the suffix to
+    // a name typed without one.
+    QString chooseFile(const FileChoice &choice)
+    {
+        QFileDialog dialog(dialogParent(), choice.title,
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), choice.filter);
+        const bool save = choice.kind == FileChoice::Kind::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(choice.suffix);
+        if (save && !choice.suggestedName.isEmpty())
+            dialog.selectFile(choice.suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().front();
     }
 
 } // namespace
@@ -44,6 +71,10 @@ Services systemServices()
     services.decimalSeparator = [] {
         const QString point = QLocale::system().decimalPoint();
         return point.size() == 1 && point.front().unicode() < 0x80 ? point.front().toLatin1() : '.';
+    };
+    services.chooseFile = chooseFile;
+    services.print = [](const QString &title, const DrawPages &draw) {
+        printWithDialog(dialogParent(), title, draw);
     };
     return services;
 }

@@ -9,7 +9,24 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
+
 namespace Platform {
+
+// What a file dialog asks for. `suffix` (no dot) is added to a typed name that has none; a save
+// dialog starts in the user's documents folder with `suggestedName`.
+struct FileChoice
+{
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    QString filter; // "Enlaces do lumo (*.enlace)"
+    QString suffix;
+    QString suggestedName;
+};
+
+// Draws the pages of a document on the device it is given.
+using DrawPages = std::function<void(QPagedPaintDevice &device)>;
 
 struct Services
 {
@@ -19,6 +36,8 @@ struct Services
     std::function<void(const QString &text)> showMessage; // modal, OK only
     std::function<void(const QString &text)> showError; // the error display
     std::function<char()> decimalSeparator; // for reading what the user types
+    std::function<QString(const FileChoice &choice)> chooseFile; // empty when cancelled
+    std::function<void(const QString &title, const DrawPages &draw)> print; // the print dialog
 };
 
 // Paths and command lines are the program's relative texts with backslashes ("aulas\aula1.pdf"),

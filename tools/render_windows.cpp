@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
@@ -116,6 +118,16 @@ int main(int argc, char **argv)
     auto *analysis = program.form5().findChild<TAnalysisPage *>(QStringLiteral("TabSheet2"));
     analysis->openChart();
     save(*analysis->chartWindow(), folder, "link-analysis-chart.png");
+    // The exported page, drawn at 100 dpi by poppler's pdftoppm.
+    const QTemporaryDir pdfFolder;
+    const QString pdf = pdfFolder.filePath(QStringLiteral("link.pdf"));
+    if (!program.form5().exportPdf(pdf)
+        || QProcess::execute(QStringLiteral("pdftoppm"),
+               { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                   QStringLiteral("-singlefile"), pdf,
+                   folder.filePath(QStringLiteral("link-report")) })
+            != 0)
+        return 1;
     program.form5().hide();
 
     online = true;

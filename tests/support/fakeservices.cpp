@@ -26,5 +26,15 @@ Platform::Services FakeServices::services()
         events << QStringLiteral("error ") + text;
     };
     s.decimalSeparator = [this] { return separator; };
+    s.chooseFile = [this](const Platform::FileChoice &choice) {
+        fileDialogs << choice;
+        events << QStringLiteral("file dialog ") + choice.title;
+        return chosenFile;
+    };
+    s.print = [this](const QString &title, const Platform::DrawPages &draw) {
+        events << QStringLiteral("print ") + title;
+        if (printer)
+            printer(draw);
+    };
     return s;
 }

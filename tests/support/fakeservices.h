@@ -10,7 +10,7 @@
 
 // Platform services for a window under test: records what the window asked of the desktop, in
 // order, and never blocks. `events` holds every request as "open <path>", "start <command>",
-// "message <text>" or "error <text>".
+// "message <text>", "error <text>", "file dialog <title>" or "print <title>".
 struct FakeServices
 {
     QSet<QString> existingFiles;
@@ -22,6 +22,10 @@ struct FakeServices
     QStringList errors;
     QStringList testedFiles;
     std::function<void()> whileMessageShown; // runs while the modal message box would be open
+    QString chosenFile; // what every file dialog gives; empty: the user cancels
+    QList<Platform::FileChoice> fileDialogs;
+    std::function<void(const Platform::DrawPages &draw)> printer; // an accepted print dialog
+                                                                  // draws here; none: cancelled
 
     Platform::Services services();
 };

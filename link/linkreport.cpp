@@ -1,0 +1,220 @@
+#include "link/linkreport.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace Link {
+
+namespace {
+
+    // Lays the page out top to bottom in points (1/72 inch), whatever the device's resolution.
+    class PageWriter
+    {
+    public:
+        PageWriter(QPagedPaintDevice &device, QPainter &painter)
+            : m_painter(painter)
+            , m_scale(device.logicalDpiY() / 72.0)
+        {
+            // The painter's origin is the corner of the printable area.
+            const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+            m_width = area.width() / m_scale;
+            m_bottom = area.height() / m_scale;
+        }
+
+        double y() const { return m_y; }
+        double bottom() const { return m_bottom; }
+        double left() const { return m_left; }
+        double width() const { return m_width; }
+        void skip(double points) { m_y += points; }
+
+        // One line of text at `x` points from the left edge of the printable area, elided to
+        // `width` points; the cursor does not move.
+        void text(double x, double width, const QString &text, double size, bool bold = false,
+            Qt::Alignment align = Qt::AlignLeft, const QColor &colour = Qt::black)
+        {
+            const QFont f = font(size, bold);
+            m_painter.setFont(f);
+            m_painter.setPen(colour);
+            const QFontMetricsF metrics(f, m_painter.device());
+            const QString shown =
+                metrics.elidedText(text, Qt::ElideRight, points(width), Qt::TextSingleLine);
+            m_painter.drawText(rect(m_left + x, m_y, width, size * 1.3),
+                static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        }
+
+        void line(double size) { m_y += size * 1.3; }
+
+        void rule()
+        {
+            m_painter.setPen(QPen(QColor(128, 128, 128), points(0.5)));
+            m_painter.drawLine(QPointF(points(m_left), points(m_y)),
+                QPointF(points(m_left + m_width), points(m_y)));
+            m_y += 6;
+        }
+
+        void heading(const QString &title)
+        {
+            m_y += 6;
+            text(0, m_width, title, 12, true);
+            line(12);
+            rule();
+        }
+
+        void swatch(double x, double size, const QColor &colour)
+        {
+            m_painter.setPen(QPen(Qt::black, points(0.5)));
+            m_painter.setBrush(colour);
+            m_painter.drawRect(rect(m_left + x, m_y + size * 0.25, size * 2, size));
+            m_painter.setBrush(Qt::NoBrush);
+        }
+
+        QRectF rect(double x, double y, double width, double height) const
+        {
+            return { points(x), points(y), points(width), points(height) };
+        }
+        double points(double value) const { return value * m_scale; }
+
+    private:
+        QFont font(double size, bool bold) const
+        {
+            QFont f(QStringLiteral("Liberation Sans"));
+            f.setStyleHint(QFont::SansSerif);
+            f.setPointSizeF(size);
+            f.setBold(bold);
+            return f;
+        }
+
+        QPainter &m_painter;
+        double m_scale;
+        double m_left = 0;
+        double m_width = 0;
+        double m_bottom = 0;
+        double m_y = 0;
+    };
+
+    constexpr double bodySize = 9;
+    constexpr double captionWidth = 190;
+
+    void table(PageWriter &w, const QList<ReportRow> &rows, bool withHeads)
+    {
+        const double column = (w.width() - captionWidth) / 2;
+        if (withHeads) {
+            w.text(captionWidth, column, QStringLiteral("Estação A"), bodySize, true);
+            w.text(captionWidth + column, column, QStringLiteral("Estação B"), bodySize, true);
+            w.line(bodySize);
+        }
+        for (const ReportRow &row : rows) {
+            w.text(0, captionWidth, row.caption, bodySize);
+            w.text(captionWidth, column - 6, row.stationA, bodySize);
+            w.text(captionWidth + column, column - 6, row.stationB, bodySize);
+            w.line(bodySize);
+        }
+    }
+
+    void draw(QPagedPaintDevice &device, QPainter &painter, const ReportPage &page)
+    {
+        PageWriter w(device, painter);
+        w.text(0, w.width(), QStringLiteral("lumo"), 20, true);
+        w.text(0, w.width(), page.date, bodySize, false, Qt::AlignRight);
+        w.line(20);
+        w.text(0, w.width(), QStringLiteral("Cálculo de enlace de rádio ponto a ponto"), 13);
+        w.line(13);
+        w.skip(4);
+        w.rule();
+
+        w.heading(QStringLiteral("Dados do enlace"));
+        w.text(0, captionWidth, QStringLiteral("Distância em KM:"), bodySize);
+        w.text(captionWidth, w.width() - captionWidth, page.distance, bodySize);
+        w.line(bodySize);
+        w.text(0, captionWidth, QStringLiteral("Frequência em GHz:"), bodySize);
+        w.text(captionWidth, w.width() - captionWidth, page.frequency, bodySize);
+        w.line(bodySize);
+        w.skip(4);
+        table(w, page.inputs, true);
+
+        w.heading(QStringLiteral("Relatório"));
+        table(w, page.stations, true);
+        w.skip(4);
+        for (const ReportRow &row : page.link) {
+            w.text(0, captionWidth, row.caption, bodySize);
+            w.text(captionWidth, w.width() - captionWidth, row.stationA, bodySize, true);
+            w.line(bodySize);
+        }
+        w.text(0, captionWidth, QStringLiteral("Faixa da margem:"), bodySize);
+        w.swatch(captionWidth, bodySize, page.marginColour);
+        w.text(captionWidth + 2.5 * bodySize, w.width() - captionWidth,
+            QStringLiteral("%1 (%2 de %3)")
+                .arg(page.marginColourName)
+                .arg(page.gaugeProgress)
+                .arg(page.gaugeMaximum),
+            bodySize);
+        w.line(bodySize);
+        w.text(0, captionWidth, QStringLiteral("Taxa e sensibilidade:"), bodySize);
+        w.text(captionWidth, w.width() - captionWidth, page.rate, bodySize);
+        w.line(bodySize);
+
+        w.heading(QStringLiteral("Análise"));
+        if (page.analysis.isEmpty()) {
+            w.text(0, w.width(), QStringLiteral("Calcule o enlace para ver a análise."), bodySize);
+            w.line(bodySize);
+        }
+        for (const QString &line : page.analysis) {
+            w.text(0, w.width(), line, 8);
+            w.line(8);
+        }
+        if (page.drawChart && w.bottom() - w.y() > 80) {
+            w.skip(6);
+            // The chart's gaps and line widths are screen pixels: 96 to the inch here too.
+            const double toScreen = 72.0 / 96.0;
+            const QRectF area(w.left() / toScreen, w.y() / toScreen, w.width() / toScreen,
+                (w.bottom() - w.y()) / toScreen);
+            painter.save();
+            painter.scale(w.points(toScreen), w.points(toScreen));
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(10);
+            painter.setFont(font);
+            page.drawChart(painter, area);
+            painter.restore();
+        }
+    }
+
+} // namespace
+
+void drawReportPage(QPagedPaintDevice &device, const ReportPage &page)
+{
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(device, painter, page);
+}
+
+std::optional<FileError> writeReportPdf(const QString &path, const ReportPage &page)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto failure = [&name](const QString &why) {
+        return FileError { QStringLiteral(
+            "O PDF não foi salvo em \"%1\": %2. Nada foi mudado no disco.")
+                               .arg(name, why) };
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("o lumo não pode escrever nessa pasta"));
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("lumo: cálculo de enlace"));
+        writer.setCreator(QStringLiteral("lumo"));
+        drawReportPage(writer, page);
+    }
+    if (!file.commit())
+        return failure(QStringLiteral("a escrita falhou (o disco pode estar cheio)"));
+    return std::nullopt;
+}
+
+} // namespace Link

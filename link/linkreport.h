@@ -1,0 +1,56 @@
+#pragma once
+
+// The link on one A4 page, for the PDF export and the printer: the program's name and the date,
+// every input as typed, the report as the window shows it (both station columns, the attenuation,
+// the level, the margin with its colour and rate) and the analysis page's figures and chart. The
+// window fills a ReportPage with the texts of its controls (link/Unit5file.cpp); drawing it is
+// plain QPainter text and shapes, so the PDF holds vector text with its fonts embedded.
+
+#include <functional>
+#include <optional>
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "link/linkfile.h"
+
+class QPagedPaintDevice;
+class QPainter;
+class QRectF;
+
+namespace Link {
+
+// A row of a two-station table: its caption, then station A's text and station B's.
+struct ReportRow
+{
+    QString caption;
+    QString stationA;
+    QString stationB;
+};
+
+struct ReportPage
+{
+    QString date; // as the user reads it, "13/12/2026 21:05"
+    QString distance; // as typed
+    QString frequency;
+    QList<ReportRow> inputs;
+    QList<ReportRow> stations; // the report's two columns
+    QList<ReportRow> link; // attenuation, level and margin: caption and text (stationB empty)
+    QColor marginColour;
+    QString marginColourName; // "roxo"
+    int gaugeProgress = 0;
+    int gaugeMaximum = 29;
+    QString rate; // "11 Mbps (-82 DBm)"
+    QStringList analysis; // the analysis page's figures, line by line; empty before a computation
+    std::function<void(QPainter &painter, const QRectF &area)> drawChart; // none: no chart
+};
+
+// Draws the page on the device's first page, within its margins.
+void drawReportPage(QPagedPaintDevice &device, const ReportPage &page);
+
+// The page as a one-page A4 PDF, written whole or not at all.
+std::optional<FileError> writeReportPdf(const QString &path, const ReportPage &page);
+
+} // namespace Link

@@ -1,0 +1,25 @@
+#pragma once
+
+// Printing through the system's print dialog, apart from the toolkit's print library: that library
+// (and the CUPS client it pulls in) would load at every start for a dialog few runs open, so the
+// program loads it at the first "Imprimir…" through the module lumo_print (platform/print/).
+
+#include <QString>
+
+#include "platform/services.h"
+
+class QWidget;
+
+namespace Platform {
+
+// Shows the print dialog over `parent` for an A4 document; when the user accepts it, `draw` draws
+// the pages on the chosen printer. Throws std::runtime_error with the user's text when the module
+// cannot be loaded.
+void printWithDialog(QWidget *parent, const QString &title, const DrawPages &draw);
+
+// What the module exports under the name lumo_print, for this version of the interfaces.
+inline constexpr int printInterfaceVersion = 1;
+using PrintFunction = bool (*)(
+    int interfaceVersion, QWidget *parent, const QString &title, const DrawPages &draw);
+
+} // namespace Platform

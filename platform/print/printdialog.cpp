@@ -1,0 +1,22 @@
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/print.h"
+
+// Gives false only for another version of the interfaces; a cancelled dialog prints nothing.
+extern "C" Q_DECL_EXPORT bool lumo_print(
+    int interfaceVersion, QWidget *parent, const QString &title, const Platform::DrawPages &draw)
+{
+    if (interfaceVersion != Platform::printInterfaceVersion)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() == QDialog::Accepted)
+        draw(printer);
+    return true;
+}
