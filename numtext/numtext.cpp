@@ -259,10 +259,10 @@ std::string str(std::int64_t value)
     return std::to_string(value);
 }
 
-std::int64_t round(long double value)
+std::int64_t round(double value)
 {
-    constexpr long double limit = 9223372036854775808.0L; // 2^63
-    const long double nearest = std::nearbyint(value);
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    const double nearest = std::nearbyint(value);
     if (!(nearest >= -limit && nearest < limit))
         throw FloatError(invalidOperationText);
     return static_cast<std::int64_t>(nearest);

@@ -434,6 +434,7 @@ TEST_P(MarginBands, ColourAndProgress)
     const MarginCase &c = GetParam();
     const Link::MarginRating rating = Link::rateMargin(c.level, c.sensitivity);
     EXPECT_EQ(rating.margin, c.expected.margin);
+    EXPECT_EQ(rating.marginCell, std::to_string(c.expected.margin) + " DB");
     EXPECT_EQ(rating.colour, c.expected.colour);
     EXPECT_EQ(rating.progress, c.expected.progress);
 }
@@ -452,6 +453,13 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginBands,
         MarginCase { "levelAboveZero", 10, 82, { 92, purple, 29 } },
         MarginCase { "halfDown", -69.5, 82, { 12, yellow, 12 } },
         MarginCase { "halfUp", -68.5, 82, { 14, yellow, 14 } },
+        // The sum is stored as a double, then rounded: -1.5 + 2^-52 + 82 is held in 80 bits
+        // just above 80.5 but stored as 80.5 exactly, which rounds to 80 (independent
+        // calculation).
+        MarginCase { "sumStoredThenRounded", -0x1.7fffffffffffep+0, 82, { 80, purple, 29 } },
+        MarginCase { "sumStoredThenRoundedAt94", -0x1.7fffffffffffep+0, 94, { 92, purple, 29 } },
+        MarginCase {
+            "sumStoredThenRoundedAboveZero", 0x1.0000000000001p-1, 82, { 82, purple, 29 } },
         MarginCase { "keptAtThe32BitEnd", 3e12, 82, { 2147483647, purple, 29 } },
         MarginCase { "keptAtThe32BitStart", -3e12, 82, { -2147483647 - 1, red, 0 } }),
     RowName());

@@ -138,29 +138,25 @@ INSTANTIATE_TEST_SUITE_P(NumberTexts, Write,
         WriteCase { "tiny", 5e-324, 3, 2, "0.00" }),
     RowName());
 
-TEST(Round, HalvesGoToEven)
+TEST(Round, HalvesGoToEvenAndBeyondSixtyFourBitsFail)
 {
-    // C's round gives 13 and -3 for the first and the last.
-    const std::pair<long double, std::int64_t> cases[] = {
-        { 12.5L, 12 },
-        { 13.5L, 14 },
-        { 2.5L, 2 },
-        { 3.5L, 4 },
-        { 0.5L, 0 },
-        { -2.5L, -2 },
-        { 12.6L, 13 },
-        { -2.6L, -3 },
-        { -9223372036854775808.0L, INT64_MIN },
+    // C's round gives 13 and -3 for the first and the last of the halves.
+    const std::pair<double, std::int64_t> cases[] = {
+        { 12.5, 12 },
+        { 13.5, 14 },
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { 0.5, 0 },
+        { -2.5, -2 },
+        { 12.6, 13 },
+        { -2.6, -3 },
+        { -9223372036854775808.0, INT64_MIN },
     };
     for (const auto &[value, expected] : cases)
-        EXPECT_EQ(NumText::round(value), expected) << static_cast<double>(value);
-}
-
-TEST(Round, BeyondSixtyFourBitsFails)
-{
-    EXPECT_EQ(
-        errorOf([] { NumText::round(9223372036854775808.0L); }), NumText::invalidOperationText);
-    EXPECT_EQ(errorOf([] { NumText::round(-1e19L); }), NumText::invalidOperationText);
+        EXPECT_EQ(NumText::round(value), expected) << value;
+    for (const double beyond : { 9223372036854775808.0, -1e19 })
+        EXPECT_EQ(errorOf([=] { NumText::round(beyond); }), NumText::invalidOperationText)
+            << beyond;
 }
 
 TEST(Logarithms, FailOnZeroAndNegatives)
