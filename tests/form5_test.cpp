@@ -33,6 +33,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -520,11 +522,6 @@ struct FrequencyCase
     Source source;
 };
 
-void PrintTo(const FrequencyCase &c, std::ostream *out)
-{
-    *out << '"' << c.text << '"';
-}
-
 class FrequencyCheck : public Form5, public ::testing::WithParamInterface<FrequencyCase>
 {
 };
@@ -670,11 +667,6 @@ struct ChangeCase
     std::function<void(Form5 &)> change;
     bool choicesStayEnabled;
 };
-
-void PrintTo(const ChangeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ChangesAfterCalcular : public Form5, public ::testing::WithParamInterface<ChangeCase>
 {
@@ -863,11 +855,6 @@ struct ReturnCase
     const char *to;
 };
 
-void PrintTo(const ReturnCase &c, std::ostream *out)
-{
-    *out << c.from << " -> " << c.to;
-}
-
 class ReturnKey : public Form5, public ::testing::WithParamInterface<ReturnCase>
 {
 };
@@ -1032,11 +1019,6 @@ struct ScaleCase
     qreal scale;
     int progress;
 };
-
-void PrintTo(const ScaleCase &c, std::ostream *out)
-{
-    *out << c.scale << " at " << c.progress;
-}
 
 class GaugeDrawing : public ::testing::TestWithParam<ScaleCase>
 {

@@ -15,6 +15,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 using Link::GaugeColour;
 using Link::LinkBudgetInput;
 using Link::StationCells;
@@ -68,11 +70,6 @@ struct ExampleCase
     std::string levelCell;
     std::array<Margin, 4> margins; // at -82, -87, -91 and -94 dBm
 };
-
-void PrintTo(const ExampleCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const std::array<std::string, 8> catalogueA { "20.00", "24", "10 Mt.", "-2.19 DB", "-1,25 DB",
     "-1 DB", "-0.50 DB", "-4.94 DB" };
@@ -182,11 +179,6 @@ struct PowerCase
     const char *shown;
 };
 
-void PrintTo(const PowerCase &c, std::ostream *out)
-{
-    *out << c.text;
-}
-
 class Power : public ::testing::TestWithParam<PowerCase>
 {
 };
@@ -221,11 +213,6 @@ struct AttenuationCase
     std::string text;
     bool fromCatalogue;
 };
-
-void PrintTo(const AttenuationCase &c, std::ostream *out)
-{
-    *out << c.frequency << " GHz, " << c.model;
-}
 
 class CableSource : public ::testing::TestWithParam<AttenuationCase>
 {
@@ -270,11 +257,6 @@ struct SparkGapCase
     double loss;
 };
 
-void PrintTo(const SparkGapCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SparkGap : public ::testing::TestWithParam<SparkGapCase>
 {
 };
@@ -314,11 +296,6 @@ struct FailureCase
     Stage stage;
     std::string error;
 };
-
-void PrintTo(const FailureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Failures : public ::testing::TestWithParam<FailureCase>
 {
@@ -419,11 +396,6 @@ struct MarginCase
     int sensitivity;
     Margin expected;
 };
-
-void PrintTo(const MarginCase &c, std::ostream *out)
-{
-    *out << c.level << " + " << c.sensitivity;
-}
 
 class MarginBands : public ::testing::TestWithParam<MarginCase>
 {

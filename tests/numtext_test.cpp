@@ -12,6 +12,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 using NumText::FloatError;
 
 struct ReadCase
@@ -21,11 +23,6 @@ struct ReadCase
     char separator;
     double value;
 };
-
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << '\'' << c.text << '\'';
-}
 
 class ReadAccepted : public ::testing::TestWithParam<ReadCase>
 {
@@ -59,11 +56,6 @@ struct RefusedCase
     char separator;
     std::string error;
 };
-
-void PrintTo(const RefusedCase &c, std::ostream *out)
-{
-    *out << '\'' << c.text << '\'';
-}
 
 class ReadRefused : public ::testing::TestWithParam<RefusedCase>
 {
@@ -103,11 +95,6 @@ struct WriteCase
     int decimals;
     const char *text;
 };
-
-void PrintTo(const WriteCase &c, std::ostream *out)
-{
-    *out << c.value << " -> " << c.text;
-}
 
 class Write : public ::testing::TestWithParam<WriteCase>
 {
