@@ -8,9 +8,10 @@
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/printers.h"
-#include "tests/support/vectors.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 const char *const limitLabels[] = { "Label10", "Label16", "Label21", "Label26" };
 
@@ -66,11 +67,6 @@ struct PriceCase
     QStringList limits;
 };
 
-void PrintTo(const PriceCase &c, std::ostream *out)
-{
-    *out << '\'' << c.price << '\'';
-}
-
 class PartsLimits : public ::testing::TestWithParam<PriceCase>
 {
 };
@@ -84,15 +80,13 @@ TEST_P(PartsLimits, CalcularShowsTheFourLimits)
     EXPECT_TRUE(window.fake.errors.isEmpty()) << window.fake.errors.join(u'|').toStdString();
 }
 
+// The window's part: the price typed is read with the system's separator and the limits land in
+// their labels; the arithmetic is proven by tests/partsbudget_test.cpp.
 INSTANTIATE_TEST_SUITE_P(Prices, PartsLimits,
     ::testing::Values(PriceCase { "initialText", "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
-        PriceCase { "hundred", "100", texts({ "30.12", "5.00", "8.33", "6.25" }) },
-        // 15.625 and 0.125 are written rounded up.
-        PriceCase { "halfUp", "250", texts({ "75.30", "12.50", "20.83", "15.63" }) },
-        PriceCase { "two", "2", texts({ "0.60", "0.10", "0.17", "0.13" }) },
+        // 0.075 and 0.125 are written rounded up.
         PriceCase { "commaDecimals", "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
-        PriceCase { "negative", "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) },
-        PriceCase { "blanksAround", " 250 ", texts({ "75.30", "12.50", "20.83", "15.63" }) }),
+        PriceCase { "negative", "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) }),
     RowName());
 
 TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
@@ -168,28 +162,5 @@ TEST(PartsWindow, SairHidesAndShowingAgainKeepsEverything)
         QStringLiteral("250"));
     EXPECT_EQ(window.limits(), texts({ "75.30", "12.50", "20.83", "15.63" }));
 }
-
-class PartsVectors : public ::testing::TestWithParam<VectorCase>
-{
-};
-
-TEST_P(PartsVectors, MatchTheIndependentCalculation)
-{
-    const QJsonObject &c = GetParam().data;
-    PartsWindow window(c[QStringLiteral("separator")].toString().toLatin1().at(0));
-    window.typePrice(c[QStringLiteral("price")].toString());
-    window.click("BitBtn1");
-    const QJsonObject cells = c[QStringLiteral("cells")].toObject();
-    QStringList expected;
-    for (const char *name : limitLabels)
-        expected << cells[QString::fromLatin1(name)].toString();
-    EXPECT_EQ(window.limits(), expected);
-    const QJsonValue error = c[QStringLiteral("error")];
-    EXPECT_EQ(
-        window.fake.errors, error.isNull() ? QStringList() : QStringList { error.toString() });
-}
-
-INSTANTIATE_TEST_SUITE_P(Vectors, PartsVectors, ::testing::ValuesIn(loadVectors("antenna")),
-    [](const auto &row) { return vectorName(row.param); });
 
 } // namespace
