@@ -243,8 +243,9 @@ public:
     std::unique_ptr<TForm5> form;
 };
 
-// The independent calculation's link cases: the controls set without running the input chain,
-// "Calcular" clicked, then each sensitivity choice clicked.
+// A few of the independent calculation's link cases, one for each kind of outcome: the controls set
+// without running the input chain, "Calcular" clicked, then each sensitivity choice clicked. They
+// prove the binding; tests/linkbudget_test.cpp runs every case on the pure computation.
 
 class LinkVectors : public Form5, public ::testing::WithParamInterface<VectorCase>
 {
@@ -304,7 +305,16 @@ TEST_P(LinkVectors, MatchTheReport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, LinkVectors, ::testing::ValuesIn(loadVectors("link")),
+INSTANTIATE_TEST_SUITE_P(Vectors, LinkVectors,
+    ::testing::ValuesIn(loadVectors("link",
+        {
+            "1-00000", // computed
+            "1-00289", // computed on a system whose separator is a point
+            "1-00005", // a text that is not a number, in the stations
+            "1-00015", // an overflow in the stations
+            "1-00056", // a distance of 0, in the path after the station columns
+            "1-00271", // a level beyond the margin's rounding, after the link rows
+        })),
     [](const auto &row) { return vectorName(row.param); });
 
 // The chain: each input given opens the next one, and nothing further.
@@ -993,7 +1003,7 @@ TEST_F(Form5, EveryInputIsNamedByItsCaption)
     }
 }
 
-// The gauge: a screen reader reads the rating, and the bar lies on whole pixels at any scale.
+// The gauge tells a screen reader the rating.
 
 TEST_F(Form5, GaugeTellsAScreenReaderTheRating)
 {
@@ -1011,70 +1021,6 @@ TEST_F(Form5, GaugeTellsAScreenReaderTheRating)
     click("RadioButton2");
     EXPECT_EQ(reader->valueInterface()->currentValue().toInt(), 29);
     EXPECT_EQ(reader->text(QAccessible::Description), QStringLiteral("roxo"));
-}
-
-struct ScaleCase
-{
-    const char *name;
-    qreal scale;
-    int progress;
-};
-
-class GaugeDrawing : public ::testing::TestWithParam<ScaleCase>
-{
-};
-
-TEST_P(GaugeDrawing, UsesOnlyItsOwnColoursFilledFromTheBottom)
-{
-    const ScaleCase &c = GetParam();
-    TGauge bar;
-    bar.resize(28, 130);
-    bar.setMaximum(29);
-    bar.setProgress(c.progress);
-    bar.setForeColor(clYellow);
-    bar.setBackColor(QColor(212, 208, 200));
-    QImage image(QSize(qRound(28 * c.scale), qRound(130 * c.scale)), QImage::Format_RGB32);
-    image.setDevicePixelRatio(c.scale);
-    image.fill(Qt::blue);
-    bar.render(&image);
-
-    const QSet<QRgb> own { qRgb(0, 0, 0), bar.backColor().rgb(), clYellow.rgb() };
-    const int frame = std::max(1, qRound(c.scale));
-    const int middle = image.width() / 2;
-    int firstFilledRow = image.height() - frame; // none filled
-    for (int y = image.height() - frame - 1; y >= frame; --y) {
-        if (image.pixel(middle, y) != clYellow.rgb())
-            break;
-        firstFilledRow = y;
-    }
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ASSERT_TRUE(own.contains(image.pixel(x, y))) << "pixel " << x << "," << y;
-    for (int y = frame; y < firstFilledRow; ++y)
-        ASSERT_EQ(image.pixel(middle, y), bar.backColor().rgb()) << "row " << y;
-    // The filled share of the inside matches the progress to within a pixel.
-    const double inside = image.height() - 2 * frame;
-    const double filled = image.height() - frame - firstFilledRow;
-    EXPECT_NEAR(filled / inside, c.progress / 29.0, 1.0 / inside);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scales, GaugeDrawing,
-    ::testing::Values(ScaleCase { "one", 1.0, 12 }, ScaleCase { "oneAndAQuarter", 1.25, 20 },
-        ScaleCase { "oneAndAHalf", 1.5, 7 }, ScaleCase { "two", 2.0, 29 },
-        ScaleCase { "emptyAtThree", 3.0, 0 }),
-    RowName());
-
-TEST(Gauge, KeepsItsProgressWithinItsBounds)
-{
-    TGauge bar;
-    bar.setMaximum(29);
-    bar.setProgress(40);
-    EXPECT_EQ(bar.progress(), 29);
-    bar.setProgress(-3);
-    EXPECT_EQ(bar.progress(), 0);
-    bar.setProgress(20);
-    bar.setMaximum(10);
-    EXPECT_EQ(bar.progress(), 10);
 }
 
 } // namespace

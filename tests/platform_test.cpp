@@ -1,16 +1,24 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/combobox.h"
+#include "platform/gauge.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 #include "tests/support/windowdriver.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 TEST(DisplayText, CarriageReturnsBecomeLineBreaks)
 {
@@ -157,6 +165,73 @@ TEST_F(ComboBox, TextSetByTheProgramRunsNothing)
     EXPECT_EQ(text(), QStringLiteral("Outros"));
     EXPECT_EQ(m_box->currentIndex(), -1);
     EXPECT_EQ(m_changes->count(), 0);
+}
+
+// The gauge: the bar lies on whole pixels at any scale, in its own colours.
+
+struct ScaleCase
+{
+    const char *name;
+    qreal scale;
+    int progress;
+};
+
+class GaugeDrawing : public ::testing::TestWithParam<ScaleCase>
+{
+};
+
+TEST_P(GaugeDrawing, UsesOnlyItsOwnColoursFilledFromTheBottom)
+{
+    const ScaleCase &c = GetParam();
+    const QColor yellow(255, 255, 0);
+    TGauge bar;
+    bar.resize(28, 130);
+    bar.setMaximum(29);
+    bar.setProgress(c.progress);
+    bar.setForeColor(yellow);
+    bar.setBackColor(QColor(212, 208, 200));
+    QImage image(QSize(qRound(28 * c.scale), qRound(130 * c.scale)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(c.scale);
+    image.fill(Qt::blue);
+    bar.render(&image);
+
+    const QSet<QRgb> own { qRgb(0, 0, 0), bar.backColor().rgb(), yellow.rgb() };
+    const int frame = std::max(1, qRound(c.scale));
+    const int middle = image.width() / 2;
+    int firstFilledRow = image.height() - frame; // none filled
+    for (int y = image.height() - frame - 1; y >= frame; --y) {
+        if (image.pixel(middle, y) != yellow.rgb())
+            break;
+        firstFilledRow = y;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_TRUE(own.contains(image.pixel(x, y))) << "pixel " << x << "," << y;
+    for (int y = frame; y < firstFilledRow; ++y)
+        ASSERT_EQ(image.pixel(middle, y), bar.backColor().rgb()) << "row " << y;
+    // The filled share of the inside matches the progress to within a pixel.
+    const double inside = image.height() - 2 * frame;
+    const double filled = image.height() - frame - firstFilledRow;
+    EXPECT_NEAR(filled / inside, c.progress / 29.0, 1.0 / inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GaugeDrawing,
+    ::testing::Values(ScaleCase { "one", 1.0, 12 }, ScaleCase { "oneAndAQuarter", 1.25, 20 },
+        ScaleCase { "oneAndAHalf", 1.5, 7 }, ScaleCase { "two", 2.0, 29 },
+        ScaleCase { "emptyAtThree", 3.0, 0 }),
+    RowName());
+
+TEST(Gauge, KeepsItsProgressWithinItsBounds)
+{
+    TGauge bar;
+    bar.setMaximum(29);
+    bar.setProgress(40);
+    EXPECT_EQ(bar.progress(), 29);
+    bar.setProgress(-3);
+    EXPECT_EQ(bar.progress(), 0);
+    bar.setProgress(20);
+    bar.setMaximum(10);
+    EXPECT_EQ(bar.progress(), 10);
 }
 
 } // namespace
