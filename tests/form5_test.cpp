@@ -1,24 +1,20 @@
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
-#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
@@ -28,8 +24,10 @@
 #include "platform/gauge.h"
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/linkexample.h"
 #include "tests/support/printers.h"
 #include "tests/support/vectors.h"
+#include "tests/support/windowdriver.h"
 
 namespace {
 
@@ -76,9 +74,7 @@ public:
 
     template <typename T = QWidget> T *control(const char *name) const
     {
-        T *found = form->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return ::control<T>(form.get(), name);
     }
 
     QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
@@ -88,77 +84,16 @@ public:
     QLabel *label(const char *name) const { return control<QLabel>(name); }
     TGauge *gauge() const { return control<TGauge>("Gauge1"); }
 
-    // Whatever the mouse would hit at that point of the control: a cover panel lying over it
-    // takes the click.
-    QWidget *hitAt(QWidget *target, QPoint local) const
-    {
-        return form->childAt(target->mapTo(form.get(), local));
-    }
-
-    static QPoint clickPoint(QWidget *target)
-    {
-        // Check boxes and radio buttons are clicked on their box.
-        if (qobject_cast<QCheckBox *>(target) || qobject_cast<QRadioButton *>(target))
-            return { 7, target->height() / 2 };
-        return target->rect().center();
-    }
-
-    void click(const char *name)
-    {
-        QWidget *target = control(name);
-        const QPoint local = clickPoint(target);
-        QWidget *hit = hitAt(target, local);
-        ASSERT_NE(hit, nullptr) << name;
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(target, local));
-    }
-
-    // Enabled, shown and not under a cover: the user can reach it.
-    bool reachable(const char *name) const
-    {
-        QWidget *target = control(name);
-        if (!target->isEnabled() || !target->isVisibleTo(form.get()))
-            return false;
-        QWidget *hit = hitAt(target, clickPoint(target));
-        return hit == target || target->isAncestorOf(hit);
-    }
-
-    // The user selects the whole text and types over it (an empty text deletes it).
-    void type(const char *name, const QString &typed)
-    {
-        QLineEdit *box = edit(name);
-        box->selectAll();
-        if (typed.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, typed);
-    }
-
-    // The user replaces the whole text in one change, as by pasting.
-    void paste(const char *name, const QString &pasted)
-    {
-        QLineEdit *box = edit(name);
-        box->selectAll();
-        box->insert(pasted);
-    }
-
+    // What the user does, by the window driver of tests/support/windowdriver.h.
+    void click(const char *name) { ASSERT_NE(clickAsUser(form.get(), control(name)), nullptr); }
+    bool reachable(const char *name) const { return ::reachable(form.get(), control(name)); }
+    void type(const char *name, const QString &typed) { typeOverSelection(edit(name), typed); }
+    void paste(const char *name, const QString &pasted) { pasteOver(edit(name), pasted); }
     void typeInList(const char *name, const QString &typed)
     {
-        QLineEdit *box = combo(name)->lineEdit();
-        box->selectAll();
-        QTest::keyClicks(box, typed);
+        typeOverSelection(combo(name)->lineEdit(), typed);
     }
-
-    // Opens the list and picks the item with the keyboard.
-    void pick(const char *name, const QString &item)
-    {
-        QComboBox *box = combo(name);
-        const int row = box->findText(item);
-        ASSERT_GE(row, 0) << item.toStdString();
-        box->showPopup();
-        QAbstractItemView *list = box->view();
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-    }
+    void pick(const char *name, const QString &item) { pickItemWithKeys(combo(name), item); }
 
     void pressReturn(const char *name)
     {
@@ -166,13 +101,6 @@ public:
         target->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focusTarget(target)) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-
-    static QWidget *focusTarget(QWidget *w)
-    {
-        while (w->focusProxy())
-            w = w->focusProxy();
-        return w;
     }
 
     bool radiosEnabled() const
@@ -187,25 +115,9 @@ public:
             && !radio("RadioButton3")->isEnabled() && !radio("RadioButton4")->isEnabled();
     }
 
-    // The catalogue example of the issue typed in along the chain, as a user would.
     void typeCatalogueExample(const QString &frequency = QStringLiteral("2,4"))
     {
-        type("Edit1", QStringLiteral("5"));
-        type("Edit2", frequency);
-        click("CheckBox1");
-        type("Edit3", QStringLiteral("100"));
-        type("Edit4", QStringLiteral("24"));
-        pick("ComboBox1", QStringLiteral("LMR400"));
-        type("Edit7", QStringLiteral("10"));
-        click("CheckBox3");
-        type("Edit8", QStringLiteral("2"));
-        click("CheckBox6");
-        type("Edit5", QStringLiteral("20"));
-        type("Edit6", QStringLiteral("24"));
-        pick("ComboBox2", QStringLiteral("RGC213"));
-        type("Edit9", QStringLiteral("5"));
-        click("CheckBox8");
-        type("Edit10", QStringLiteral("3"));
+        ::typeCatalogueExample(form.get(), frequency);
     }
 
     void expectCatalogueReport()
