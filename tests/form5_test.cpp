@@ -533,15 +533,11 @@ TEST_F(Form5, ListsAfterTypedAttenuationsLeaveCalcularAsItIs)
 
 struct PairCase
 {
+    const char *name;
     const char *first;
     const char *second;
     const char *opens;
 };
-
-void PrintTo(const PairCase &c, std::ostream *out)
-{
-    *out << c.first << '/' << c.second;
-}
 
 class CheckBoxPairs : public Form5, public ::testing::WithParamInterface<PairCase>
 {
@@ -574,11 +570,11 @@ TEST_P(CheckBoxPairs, AtMostOneIsTicked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CheckBoxPairs,
-    ::testing::Values(PairCase { "CheckBox1", "CheckBox2", "Edit3" },
-        PairCase { "CheckBox3", "CheckBox4", "Edit8" },
-        PairCase { "CheckBox5", "CheckBox6", "Edit5" },
-        PairCase { "CheckBox7", "CheckBox8", "Edit10" }),
-    [](const auto &row) { return std::string(row.param.first) + "_" + row.param.second; });
+    ::testing::Values(PairCase { "powerUnitOfA", "CheckBox1", "CheckBox2", "Edit3" },
+        PairCase { "sparkGapOfA", "CheckBox3", "CheckBox4", "Edit8" },
+        PairCase { "powerUnitOfB", "CheckBox5", "CheckBox6", "Edit5" },
+        PairCase { "sparkGapOfB", "CheckBox7", "CheckBox8", "Edit10" }),
+    RowName());
 
 // After a computation every change of an input disables the sensitivity choices, but a power
 // unit tick.

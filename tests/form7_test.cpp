@@ -63,6 +63,7 @@ QStringList texts(std::initializer_list<const char *> items)
 struct PriceCase
 {
     const char *name;
+    char separator;
     const char *price;
     QStringList limits;
 };
@@ -73,7 +74,7 @@ class PartsLimits : public ::testing::TestWithParam<PriceCase>
 
 TEST_P(PartsLimits, CalcularShowsTheFourLimits)
 {
-    PartsWindow window;
+    PartsWindow window(GetParam().separator);
     window.typePrice(QString::fromUtf8(GetParam().price));
     window.click("BitBtn1");
     EXPECT_EQ(window.limits(), GetParam().limits);
@@ -83,10 +84,12 @@ TEST_P(PartsLimits, CalcularShowsTheFourLimits)
 // The window's part: the price typed is read with the system's separator and the limits land in
 // their labels; the arithmetic is proven by tests/partsbudget_test.cpp.
 INSTANTIATE_TEST_SUITE_P(Prices, PartsLimits,
-    ::testing::Values(PriceCase { "initialText", "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
+    ::testing::Values(
+        PriceCase { "initialText", ',', "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
         // 0.075 and 0.125 are written rounded up.
-        PriceCase { "commaDecimals", "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
-        PriceCase { "negative", "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) }),
+        PriceCase { "commaDecimals", ',', "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
+        PriceCase { "pointSystem", '.', "1.5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
+        PriceCase { "negative", ',', "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) }),
     RowName());
 
 TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
@@ -99,19 +102,35 @@ TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
     EXPECT_EQ(window.form->size(), QSize(313, 435));
 }
 
-TEST(PartsWindow, RefusedPriceKeepsTheLastLimitsAndThePrice)
+struct RefusedCase
+{
+    const char *name;
+    const char *price;
+    const char *error;
+};
+
+class RefusedPrice : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+TEST_P(RefusedPrice, KeepsTheLastLimitsAndThePrice)
 {
     PartsWindow window;
     window.typePrice(QStringLiteral("100"));
     window.click("BitBtn1");
-    window.typePrice(QStringLiteral("1.5"));
+    window.typePrice(QString::fromUtf8(GetParam().price));
     window.click("BitBtn1");
     EXPECT_EQ(window.limits(), texts({ "30.12", "5.00", "8.33", "6.25" }));
-    EXPECT_EQ(window.fake.errors,
-        QStringList { QStringLiteral("'1.5' is not a valid floating point value") });
+    EXPECT_EQ(window.fake.errors, QStringList { QString::fromUtf8(GetParam().error) });
     EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
-        QStringLiteral("1.5"));
+        QString::fromUtf8(GetParam().price));
 }
+
+INSTANTIATE_TEST_SUITE_P(Prices, RefusedPrice,
+    ::testing::Values(
+        RefusedCase { "pointOnACommaSystem", "1.5", "'1.5' is not a valid floating point value" },
+        RefusedCase { "tooLarge", "1E400", "Floating point overflow" }),
+    RowName());
 
 TEST(PartsWindow, ARefusedPriceIsQuotedWholeEvenWithANulCharacter)
 {
@@ -122,23 +141,6 @@ TEST(PartsWindow, ARefusedPriceIsQuotedWholeEvenWithANulCharacter)
     EXPECT_EQ(window.fake.errors,
         QStringList { QStringLiteral("'") + price
             + QStringLiteral("' is not a valid floating point value") });
-}
-
-TEST(PartsWindow, HugePriceOverflows)
-{
-    PartsWindow window;
-    window.typePrice(QStringLiteral("1E400"));
-    window.click("BitBtn1");
-    EXPECT_EQ(window.fake.errors, QStringList { QStringLiteral("Floating point overflow") });
-    EXPECT_EQ(window.limits(), texts({ "00,00", "00,00", "00,00", "00,00" }));
-}
-
-TEST(PartsWindow, PointSystemReadsAPoint)
-{
-    PartsWindow window('.');
-    window.typePrice(QStringLiteral("1.5"));
-    window.click("BitBtn1");
-    EXPECT_EQ(window.limits(), texts({ "0.45", "0.08", "0.13", "0.09" }));
 }
 
 TEST(PartsWindow, ReturnInThePriceComputes)

@@ -48,43 +48,39 @@ TEST(ApplicationTitle, FileNameUpToTheFirstPointWithTheRestInLowerCase)
         Platform::applicationTitleFor(QStringLiteral("/opt/my.lumo.bin")), QStringLiteral("my"));
 }
 
-class ResolvePath : public ::testing::Test
+// Backslashes separate folders, and each name is found whatever its letter case; a name that
+// matches nothing keeps its own.
+struct PathCase
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("edison"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("aulas"));
-        QFile(m_dir.filePath(QStringLiteral("edison/edison.exe"))).open(QIODevice::WriteOnly);
-        QFile(m_dir.filePath(QStringLiteral("aulas/aula1.pdf"))).open(QIODevice::WriteOnly);
-    }
-    QString resolve(const char *path) const
-    {
-        return Platform::resolvePath(QString::fromUtf8(path), QDir(m_dir.path()));
-    }
-    QString under(const char *path) const { return m_dir.filePath(QString::fromUtf8(path)); }
-
-    QTemporaryDir m_dir;
+    const char *name;
+    const char *path;
+    const char *resolved; // under the folder
 };
 
-TEST_F(ResolvePath, BackslashesSeparateFolders)
+class ResolvePath : public ::testing::TestWithParam<PathCase>
 {
-    EXPECT_EQ(resolve("aulas\\aula1.pdf"), under("aulas/aula1.pdf"));
+};
+
+TEST_P(ResolvePath, FindsTheFileUnderTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("edison"));
+    QDir(dir.path()).mkpath(QStringLiteral("aulas"));
+    QFile(dir.filePath(QStringLiteral("edison/edison.exe"))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("aulas/aula1.pdf"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(Platform::resolvePath(QString::fromUtf8(GetParam().path), QDir(dir.path())),
+        dir.filePath(QString::fromUtf8(GetParam().resolved)));
 }
 
-TEST_F(ResolvePath, BothSpellingsOfTheSimulatorReachTheSameFile)
-{
-    EXPECT_EQ(resolve("edison\\EDISON.EXE"), under("edison/edison.exe"));
-    EXPECT_EQ(resolve("edison\\edison.exe"), under("edison/edison.exe"));
-    EXPECT_EQ(resolve("EDISON\\Edison.Exe"), under("edison/edison.exe"));
-}
-
-TEST_F(ResolvePath, AMissingFileKeepsItsName)
-{
-    EXPECT_EQ(resolve("aulas\\wir2.pdf"), under("aulas/wir2.pdf"));
-    EXPECT_EQ(resolve("nada\\X.PDF"), under("nada/X.PDF"));
-}
+INSTANTIATE_TEST_SUITE_P(Paths, ResolvePath,
+    ::testing::Values(PathCase { "backslashes", "aulas\\aula1.pdf", "aulas/aula1.pdf" },
+        PathCase { "simulatorInCapitals", "edison\\EDISON.EXE", "edison/edison.exe" },
+        PathCase { "simulatorAsOnDisk", "edison\\edison.exe", "edison/edison.exe" },
+        PathCase { "folderInCapitals", "EDISON\\Edison.Exe", "edison/edison.exe" },
+        PathCase { "missingFileKeepsItsName", "aulas\\wir2.pdf", "aulas/wir2.pdf" },
+        PathCase { "missingFolderKeepsItsName", "nada\\X.PDF", "nada/X.PDF" }),
+    RowName());
 
 class ComboBox : public ::testing::Test
 {
@@ -130,26 +126,21 @@ TEST_F(ComboBox, ChangeRunsOnEveryEditWithTheTextShown)
     EXPECT_EQ(seen.last(), QStringLiteral("Hd"));
 }
 
+// Return and leaving the box are no pick, whether the text typed completes to an item or is one.
 TEST_F(ComboBox, ReturnAndLeavingNeitherRewriteNorReport)
 {
-    typeOver(m_box, QStringLiteral("aula 1"));
-    const auto changes = m_changes->count();
-    QTest::keyClick(m_box, Qt::Key_Return);
-    m_other->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(text(), QStringLiteral("aula 1"));
-    EXPECT_EQ(m_changes->count(), changes);
-    EXPECT_EQ(m_box->count(), 3);
-}
-
-TEST_F(ComboBox, ExactTextOnReturnIsNoPickEither)
-{
-    typeOver(m_box, QStringLiteral("Aula 2"));
-    const auto changes = m_changes->count();
-    QTest::keyClick(m_box, Qt::Key_Return);
-    m_other->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(m_changes->count(), changes);
+    for (const QString &typed : { QStringLiteral("aula 1"), QStringLiteral("Aula 2") }) {
+        SCOPED_TRACE(typed.toStdString());
+        typeOver(m_box, typed);
+        const auto changes = m_changes->count();
+        QTest::keyClick(m_box, Qt::Key_Return);
+        m_other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(text(), typed);
+        EXPECT_EQ(m_changes->count(), changes);
+        EXPECT_EQ(m_box->count(), 3);
+        m_box->setFocus();
+    }
 }
 
 TEST_F(ComboBox, PickingAnItemReportsIt)
