@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(NumberTexts, Write,
         WriteCase { "neverCut", 12345.678, 3, 2, "12345.68" },
         WriteCase { "noDecimals", 2.5, 1, 0, "3" },
         WriteCase { "large", 1e20, 3, 2, "100000000000000000000.00" },
-        WriteCase { "tiny", 5e-324, 3, 2, "0.00" }),
+        WriteCase { "tiny", 5e-324, 3, 2, "0.00" },
+        // 2^-18 is 0.000003814697265625: an exact half at the 17th decimal goes up, where the
+        // standard library's exact rounding would take it to the even ...62.
+        WriteCase { "halfAtTheSeventeenthDecimalUp", 0x1p-18, 3, 17, "0.00000381469726563" }),
     RowName());
 
 TEST(Round, HalvesGoToEvenAndBeyondSixtyFourBitsFail)
