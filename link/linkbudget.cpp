@@ -223,10 +223,12 @@ PathResult computePath(double distanceKm, double frequencyGhz, const StationResu
 MarginRating rateMargin(double linkLevelDb, int sensitivity)
 {
     MarginRating rating;
-    // Round (halves to even) fails beyond the 64-bit range; a margin beyond the 32-bit range is
-    // kept at the range's end, never wrapped.
-    const std::int64_t nearest =
-        NumText::round(static_cast<long double>(linkLevelDb) + sensitivity);
+    // The sum is stored as a double before it is rounded: rounding the 80-bit sum differs when it
+    // lies a few 80-bit units off a half that the stored double lands on. Round (halves to even)
+    // fails beyond the 64-bit range; a margin beyond the 32-bit range is kept at the range's end,
+    // never wrapped.
+    const double x = store(static_cast<long double>(linkLevelDb) + sensitivity);
+    const std::int64_t nearest = NumText::round(x);
     rating.margin = static_cast<std::int32_t>(std::clamp<std::int64_t>(nearest,
         std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     rating.progress = std::clamp<std::int32_t>(rating.margin, 0, gaugeMaximum);

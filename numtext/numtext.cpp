@@ -1,9 +1,10 @@
 #include "numtext/numtext.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 namespace NumText {
 
@@ -14,108 +15,6 @@ namespace {
     bool isDigit(char c)
     {
         return c >= '0' && c <= '9';
-    }
-
-    // A non-negative integer as base-2^32 limbs, least significant first: enough arithmetic to
-    // write a double's exact value in decimal.
-    class BigNatural
-    {
-    public:
-        explicit BigNatural(std::uint64_t value)
-            : m_limbs { static_cast<std::uint32_t>(value),
-                static_cast<std::uint32_t>(value >> 32U) }
-        { }
-
-        void multiply(std::uint32_t factor)
-        {
-            std::uint64_t carry = 0;
-            for (auto &limb : m_limbs) {
-                const std::uint64_t product = std::uint64_t { limb } * factor + carry;
-                limb = static_cast<std::uint32_t>(product);
-                carry = product >> 32U;
-            }
-            if (carry != 0)
-                m_limbs.push_back(static_cast<std::uint32_t>(carry));
-        }
-
-        bool bit(std::size_t index) const
-        {
-            const std::size_t limb = index / 32;
-            return limb < m_limbs.size() && ((m_limbs[limb] >> (index % 32)) & 1U) != 0;
-        }
-
-        void shiftLeft(std::size_t count)
-        {
-            m_limbs.insert(m_limbs.begin(), count / 32, 0U);
-            for (std::size_t i = 0; i < count % 32; ++i)
-                multiply(2);
-        }
-
-        void shiftRight(std::size_t count)
-        {
-            const std::size_t whole = std::min(count / 32, m_limbs.size());
-            m_limbs.erase(m_limbs.begin(), m_limbs.begin() + static_cast<std::ptrdiff_t>(whole));
-            const unsigned rest = count % 32;
-            if (rest == 0)
-                return;
-            for (std::size_t i = 0; i < m_limbs.size(); ++i) {
-                const std::uint32_t high =
-                    i + 1 < m_limbs.size() ? m_limbs[i + 1] << (32U - rest) : 0U;
-                m_limbs[i] = (m_limbs[i] >> rest) | high;
-            }
-        }
-
-        void increment()
-        {
-            for (auto &limb : m_limbs)
-                if (++limb != 0)
-                    return;
-            m_limbs.push_back(1U);
-        }
-
-        std::string decimal() const
-        {
-            std::vector<std::uint32_t> rest = m_limbs;
-            std::string text;
-            auto isZero = [&] {
-                return std::all_of(
-                    rest.begin(), rest.end(), [](std::uint32_t l) { return l == 0; });
-            };
-            do {
-                std::uint64_t remainder = 0;
-                for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
-                    const std::uint64_t current = (remainder << 32U) | *it;
-                    *it = static_cast<std::uint32_t>(current / 1'000'000'000U);
-                    remainder = current % 1'000'000'000U;
-                }
-                std::string part = std::to_string(remainder);
-                if (!isZero())
-                    part.insert(0, 9 - part.size(), '0');
-                text.insert(0, part);
-            } while (!isZero());
-            return text;
-        }
-
-    private:
-        std::vector<std::uint32_t> m_limbs;
-    };
-
-    // The digits of mantissa * 2^exponent * 10^17, rounded to an integer with halves up.
-    std::string seventeenDecimalDigits(std::uint64_t mantissa, int exponent)
-    {
-        BigNatural scaled(mantissa);
-        for (int i = 0; i < 17; ++i)
-            scaled.multiply(10);
-        if (exponent >= 0) {
-            scaled.shiftLeft(static_cast<std::size_t>(exponent));
-        } else {
-            const auto shift = static_cast<std::size_t>(-exponent);
-            const bool halfOrMore = scaled.bit(shift - 1);
-            scaled.shiftRight(shift);
-            if (halfOrMore)
-                scaled.increment();
-        }
-        return scaled.decimal();
     }
 
     // Rounds a digit text (no sign, no point) by dropping its last `dropped` digits, halves up.
@@ -137,6 +36,37 @@ namespace {
                 ++digits[i - 1];
         }
         return digits;
+    }
+
+    // The digits of a magnitude written with that many decimals, exactly rounded (halves to even),
+    // without the point.
+    std::string fixedDigits(double magnitude, int decimals)
+    {
+        std::array<char, 309 + 1 + 18> buffer {}; // the largest double has 309 integer digits
+        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+            std::chars_format::fixed, decimals);
+        std::string digits(buffer.data(), written.ptr);
+        digits.erase(digits.size() - static_cast<std::size_t>(decimals) - 1, 1);
+        return digits;
+    }
+
+    // 10^17 times the magnitude ends in exactly one half when its lowest bit weighs 2^-18.
+    bool tieAtTheSeventeenthDecimal(double magnitude)
+    {
+        int binaryExponent = 0;
+        const double fraction = std::frexp(magnitude, &binaryExponent);
+        // magnitude = mantissa * 2^(binaryExponent - 53), mantissa below 2^53.
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        return mantissa != 0 && std::countr_zero(mantissa) + binaryExponent - 53 == -18;
+    }
+
+    // The magnitude rounded to nearest at the 17th decimal, halves up, as digits without the
+    // point. A tie has exactly 18 decimals, the last a 5, dropped here rounding up.
+    std::string seventeenDecimalDigits(double magnitude)
+    {
+        if (tieAtTheSeventeenthDecimal(magnitude))
+            return dropDigitsRoundingUp(fixedDigits(magnitude, 18), 1);
+        return fixedDigits(magnitude, 17);
     }
 
 } // namespace
@@ -225,15 +155,8 @@ std::string str(double value, int width, int decimals)
     if (!std::isfinite(value))
         throw FloatError(invalidOperationText);
     decimals = std::max(decimals, 0);
-    const double magnitude = std::fabs(value);
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent);
-    // magnitude = mantissa * 2^(binaryExponent - 53), mantissa below 2^53.
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int exponent = binaryExponent - 53;
-
     // The magnitude rounded to nearest at the 17th decimal, as digits without the point.
-    std::string digits = seventeenDecimalDigits(mantissa, exponent);
+    std::string digits = seventeenDecimalDigits(std::fabs(value));
     if (decimals < 17) {
         digits = dropDigitsRoundingUp(digits, static_cast<std::size_t>(17 - decimals));
     } else {
@@ -259,10 +182,10 @@ std::string str(std::int64_t value)
     return std::to_string(value);
 }
 
-std::int64_t round(long double value)
+std::int64_t round(double value)
 {
-    constexpr long double limit = 9223372036854775808.0L; // 2^63
-    const long double nearest = std::nearbyint(value);
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    const double nearest = std::nearbyint(value);
     if (!(nearest >= -limit && nearest < limit))
         throw FloatError(invalidOperationText);
     return static_cast<std::int64_t>(nearest);

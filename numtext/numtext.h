@@ -61,8 +61,9 @@ double strToFloat(std::string_view text, char separator);
 std::string str(double value, int width, int decimals);
 std::string str(std::int64_t value);
 
-// Nearest integer, halves to even; beyond the 64-bit range it fails.
-std::int64_t round(long double value);
+// Nearest integer, halves to even; beyond the 64-bit range it fails. It takes a double so that a
+// figure is stored before it is rounded.
+std::int64_t round(double value);
 
 // Rounds an 80-bit result to the double it is stored in; beyond the double range it fails.
 double store(long double value);

@@ -1,24 +1,20 @@
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
-#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
@@ -28,10 +24,14 @@
 #include "platform/gauge.h"
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/linkexample.h"
 #include "tests/support/printers.h"
 #include "tests/support/vectors.h"
+#include "tests/support/windowdriver.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 QString text(const char *utf8)
 {
@@ -74,9 +74,7 @@ public:
 
     template <typename T = QWidget> T *control(const char *name) const
     {
-        T *found = form->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return ::control<T>(form.get(), name);
     }
 
     QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
@@ -86,77 +84,16 @@ public:
     QLabel *label(const char *name) const { return control<QLabel>(name); }
     TGauge *gauge() const { return control<TGauge>("Gauge1"); }
 
-    // Whatever the mouse would hit at that point of the control: a cover panel lying over it
-    // takes the click.
-    QWidget *hitAt(QWidget *target, QPoint local) const
-    {
-        return form->childAt(target->mapTo(form.get(), local));
-    }
-
-    static QPoint clickPoint(QWidget *target)
-    {
-        // Check boxes and radio buttons are clicked on their box.
-        if (qobject_cast<QCheckBox *>(target) || qobject_cast<QRadioButton *>(target))
-            return { 7, target->height() / 2 };
-        return target->rect().center();
-    }
-
-    void click(const char *name)
-    {
-        QWidget *target = control(name);
-        const QPoint local = clickPoint(target);
-        QWidget *hit = hitAt(target, local);
-        ASSERT_NE(hit, nullptr) << name;
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(target, local));
-    }
-
-    // Enabled, shown and not under a cover: the user can reach it.
-    bool reachable(const char *name) const
-    {
-        QWidget *target = control(name);
-        if (!target->isEnabled() || !target->isVisibleTo(form.get()))
-            return false;
-        QWidget *hit = hitAt(target, clickPoint(target));
-        return hit == target || target->isAncestorOf(hit);
-    }
-
-    // The user selects the whole text and types over it (an empty text deletes it).
-    void type(const char *name, const QString &typed)
-    {
-        QLineEdit *box = edit(name);
-        box->selectAll();
-        if (typed.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, typed);
-    }
-
-    // The user replaces the whole text in one change, as by pasting.
-    void paste(const char *name, const QString &pasted)
-    {
-        QLineEdit *box = edit(name);
-        box->selectAll();
-        box->insert(pasted);
-    }
-
+    // What the user does, by the window driver of tests/support/windowdriver.h.
+    void click(const char *name) { ASSERT_NE(clickAsUser(form.get(), control(name)), nullptr); }
+    bool reachable(const char *name) const { return ::reachable(form.get(), control(name)); }
+    void type(const char *name, const QString &typed) { typeOverSelection(edit(name), typed); }
+    void paste(const char *name, const QString &pasted) { pasteOver(edit(name), pasted); }
     void typeInList(const char *name, const QString &typed)
     {
-        QLineEdit *box = combo(name)->lineEdit();
-        box->selectAll();
-        QTest::keyClicks(box, typed);
+        typeOverSelection(combo(name)->lineEdit(), typed);
     }
-
-    // Opens the list and picks the item with the keyboard.
-    void pick(const char *name, const QString &item)
-    {
-        QComboBox *box = combo(name);
-        const int row = box->findText(item);
-        ASSERT_GE(row, 0) << item.toStdString();
-        box->showPopup();
-        QAbstractItemView *list = box->view();
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-    }
+    void pick(const char *name, const QString &item) { pickItemWithKeys(combo(name), item); }
 
     void pressReturn(const char *name)
     {
@@ -164,13 +101,6 @@ public:
         target->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focusTarget(target)) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-
-    static QWidget *focusTarget(QWidget *w)
-    {
-        while (w->focusProxy())
-            w = w->focusProxy();
-        return w;
     }
 
     bool radiosEnabled() const
@@ -185,25 +115,9 @@ public:
             && !radio("RadioButton3")->isEnabled() && !radio("RadioButton4")->isEnabled();
     }
 
-    // The catalogue example of the issue typed in along the chain, as a user would.
     void typeCatalogueExample(const QString &frequency = QStringLiteral("2,4"))
     {
-        type("Edit1", QStringLiteral("5"));
-        type("Edit2", frequency);
-        click("CheckBox1");
-        type("Edit3", QStringLiteral("100"));
-        type("Edit4", QStringLiteral("24"));
-        pick("ComboBox1", QStringLiteral("LMR400"));
-        type("Edit7", QStringLiteral("10"));
-        click("CheckBox3");
-        type("Edit8", QStringLiteral("2"));
-        click("CheckBox6");
-        type("Edit5", QStringLiteral("20"));
-        type("Edit6", QStringLiteral("24"));
-        pick("ComboBox2", QStringLiteral("RGC213"));
-        type("Edit9", QStringLiteral("5"));
-        click("CheckBox8");
-        type("Edit10", QStringLiteral("3"));
+        ::typeCatalogueExample(form.get(), frequency);
     }
 
     void expectCatalogueReport()
@@ -241,8 +155,9 @@ public:
     std::unique_ptr<TForm5> form;
 };
 
-// The independent calculation's link cases: the controls set without running the input chain,
-// "Calcular" clicked, then each sensitivity choice clicked.
+// A few of the independent calculation's link cases, one for each kind of outcome: the controls set
+// without running the input chain, "Calcular" clicked, then each sensitivity choice clicked. They
+// prove the binding; tests/linkbudget_test.cpp runs every case on the pure computation.
 
 class LinkVectors : public Form5, public ::testing::WithParamInterface<VectorCase>
 {
@@ -302,7 +217,16 @@ TEST_P(LinkVectors, MatchTheReport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, LinkVectors, ::testing::ValuesIn(loadVectors("link")),
+INSTANTIATE_TEST_SUITE_P(Vectors, LinkVectors,
+    ::testing::ValuesIn(loadVectors("link",
+        {
+            "1-00000", // computed
+            "1-00289", // computed on a system whose separator is a point
+            "1-00005", // a text that is not a number, in the stations
+            "1-00015", // an overflow in the stations
+            "1-00056", // a distance of 0, in the path after the station columns
+            "1-00271", // a level beyond the margin's rounding, after the link rows
+        })),
     [](const auto &row) { return vectorName(row.param); });
 
 // The chain: each input given opens the next one, and nothing further.
@@ -520,11 +444,6 @@ struct FrequencyCase
     Source source;
 };
 
-void PrintTo(const FrequencyCase &c, std::ostream *out)
-{
-    *out << '"' << c.text << '"';
-}
-
 class FrequencyCheck : public Form5, public ::testing::WithParamInterface<FrequencyCase>
 {
 };
@@ -614,15 +533,11 @@ TEST_F(Form5, ListsAfterTypedAttenuationsLeaveCalcularAsItIs)
 
 struct PairCase
 {
+    const char *name;
     const char *first;
     const char *second;
     const char *opens;
 };
-
-void PrintTo(const PairCase &c, std::ostream *out)
-{
-    *out << c.first << '/' << c.second;
-}
 
 class CheckBoxPairs : public Form5, public ::testing::WithParamInterface<PairCase>
 {
@@ -655,11 +570,11 @@ TEST_P(CheckBoxPairs, AtMostOneIsTicked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CheckBoxPairs,
-    ::testing::Values(PairCase { "CheckBox1", "CheckBox2", "Edit3" },
-        PairCase { "CheckBox3", "CheckBox4", "Edit8" },
-        PairCase { "CheckBox5", "CheckBox6", "Edit5" },
-        PairCase { "CheckBox7", "CheckBox8", "Edit10" }),
-    [](const auto &row) { return std::string(row.param.first) + "_" + row.param.second; });
+    ::testing::Values(PairCase { "powerUnitOfA", "CheckBox1", "CheckBox2", "Edit3" },
+        PairCase { "sparkGapOfA", "CheckBox3", "CheckBox4", "Edit8" },
+        PairCase { "powerUnitOfB", "CheckBox5", "CheckBox6", "Edit5" },
+        PairCase { "sparkGapOfB", "CheckBox7", "CheckBox8", "Edit10" }),
+    RowName());
 
 // After a computation every change of an input disables the sensitivity choices, but a power
 // unit tick.
@@ -670,11 +585,6 @@ struct ChangeCase
     std::function<void(Form5 &)> change;
     bool choicesStayEnabled;
 };
-
-void PrintTo(const ChangeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ChangesAfterCalcular : public Form5, public ::testing::WithParamInterface<ChangeCase>
 {
@@ -863,11 +773,6 @@ struct ReturnCase
     const char *to;
 };
 
-void PrintTo(const ReturnCase &c, std::ostream *out)
-{
-    *out << c.from << " -> " << c.to;
-}
-
 class ReturnKey : public Form5, public ::testing::WithParamInterface<ReturnCase>
 {
 };
@@ -1006,7 +911,7 @@ TEST_F(Form5, EveryInputIsNamedByItsCaption)
     }
 }
 
-// The gauge: a screen reader reads the rating, and the bar lies on whole pixels at any scale.
+// The gauge tells a screen reader the rating.
 
 TEST_F(Form5, GaugeTellsAScreenReaderTheRating)
 {
@@ -1024,75 +929,6 @@ TEST_F(Form5, GaugeTellsAScreenReaderTheRating)
     click("RadioButton2");
     EXPECT_EQ(reader->valueInterface()->currentValue().toInt(), 29);
     EXPECT_EQ(reader->text(QAccessible::Description), QStringLiteral("roxo"));
-}
-
-struct ScaleCase
-{
-    const char *name;
-    qreal scale;
-    int progress;
-};
-
-void PrintTo(const ScaleCase &c, std::ostream *out)
-{
-    *out << c.scale << " at " << c.progress;
-}
-
-class GaugeDrawing : public ::testing::TestWithParam<ScaleCase>
-{
-};
-
-TEST_P(GaugeDrawing, UsesOnlyItsOwnColoursFilledFromTheBottom)
-{
-    const ScaleCase &c = GetParam();
-    TGauge bar;
-    bar.resize(28, 130);
-    bar.setMaximum(29);
-    bar.setProgress(c.progress);
-    bar.setForeColor(clYellow);
-    bar.setBackColor(QColor(212, 208, 200));
-    QImage image(QSize(qRound(28 * c.scale), qRound(130 * c.scale)), QImage::Format_RGB32);
-    image.setDevicePixelRatio(c.scale);
-    image.fill(Qt::blue);
-    bar.render(&image);
-
-    const QSet<QRgb> own { qRgb(0, 0, 0), bar.backColor().rgb(), clYellow.rgb() };
-    const int frame = std::max(1, qRound(c.scale));
-    const int middle = image.width() / 2;
-    int firstFilledRow = image.height() - frame; // none filled
-    for (int y = image.height() - frame - 1; y >= frame; --y) {
-        if (image.pixel(middle, y) != clYellow.rgb())
-            break;
-        firstFilledRow = y;
-    }
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ASSERT_TRUE(own.contains(image.pixel(x, y))) << "pixel " << x << "," << y;
-    for (int y = frame; y < firstFilledRow; ++y)
-        ASSERT_EQ(image.pixel(middle, y), bar.backColor().rgb()) << "row " << y;
-    // The filled share of the inside matches the progress to within a pixel.
-    const double inside = image.height() - 2 * frame;
-    const double filled = image.height() - frame - firstFilledRow;
-    EXPECT_NEAR(filled / inside, c.progress / 29.0, 1.0 / inside);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scales, GaugeDrawing,
-    ::testing::Values(ScaleCase { "one", 1.0, 12 }, ScaleCase { "oneAndAQuarter", 1.25, 20 },
-        ScaleCase { "oneAndAHalf", 1.5, 7 }, ScaleCase { "two", 2.0, 29 },
-        ScaleCase { "emptyAtThree", 3.0, 0 }),
-    RowName());
-
-TEST(Gauge, KeepsItsProgressWithinItsBounds)
-{
-    TGauge bar;
-    bar.setMaximum(29);
-    bar.setProgress(40);
-    EXPECT_EQ(bar.progress(), 29);
-    bar.setProgress(-3);
-    EXPECT_EQ(bar.progress(), 0);
-    bar.setProgress(20);
-    bar.setMaximum(10);
-    EXPECT_EQ(bar.progress(), 10);
 }
 
 } // namespace

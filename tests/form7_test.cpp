@@ -8,9 +8,10 @@
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/printers.h"
-#include "tests/support/vectors.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 const char *const limitLabels[] = { "Label10", "Label16", "Label21", "Label26" };
 
@@ -62,14 +63,10 @@ QStringList texts(std::initializer_list<const char *> items)
 struct PriceCase
 {
     const char *name;
+    char separator;
     const char *price;
     QStringList limits;
 };
-
-void PrintTo(const PriceCase &c, std::ostream *out)
-{
-    *out << '\'' << c.price << '\'';
-}
 
 class PartsLimits : public ::testing::TestWithParam<PriceCase>
 {
@@ -77,22 +74,22 @@ class PartsLimits : public ::testing::TestWithParam<PriceCase>
 
 TEST_P(PartsLimits, CalcularShowsTheFourLimits)
 {
-    PartsWindow window;
+    PartsWindow window(GetParam().separator);
     window.typePrice(QString::fromUtf8(GetParam().price));
     window.click("BitBtn1");
     EXPECT_EQ(window.limits(), GetParam().limits);
     EXPECT_TRUE(window.fake.errors.isEmpty()) << window.fake.errors.join(u'|').toStdString();
 }
 
+// The window's part: the price typed is read with the system's separator and the limits land in
+// their labels; the arithmetic is proven by tests/partsbudget_test.cpp.
 INSTANTIATE_TEST_SUITE_P(Prices, PartsLimits,
-    ::testing::Values(PriceCase { "initialText", "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
-        PriceCase { "hundred", "100", texts({ "30.12", "5.00", "8.33", "6.25" }) },
-        // 15.625 and 0.125 are written rounded up.
-        PriceCase { "halfUp", "250", texts({ "75.30", "12.50", "20.83", "15.63" }) },
-        PriceCase { "two", "2", texts({ "0.60", "0.10", "0.17", "0.13" }) },
-        PriceCase { "commaDecimals", "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
-        PriceCase { "negative", "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) },
-        PriceCase { "blanksAround", " 250 ", texts({ "75.30", "12.50", "20.83", "15.63" }) }),
+    ::testing::Values(
+        PriceCase { "initialText", ',', "000", texts({ "0.00", "0.00", "0.00", "0.00" }) },
+        // 0.075 and 0.125 are written rounded up.
+        PriceCase { "commaDecimals", ',', "1,5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
+        PriceCase { "pointSystem", '.', "1.5", texts({ "0.45", "0.08", "0.13", "0.09" }) },
+        PriceCase { "negative", ',', "-100", texts({ "-30.12", "-5.00", "-8.33", "-6.25" }) }),
     RowName());
 
 TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
@@ -105,19 +102,35 @@ TEST(PartsWindow, StartsWithPlaceholdersAndThePrompt)
     EXPECT_EQ(window.form->size(), QSize(313, 435));
 }
 
-TEST(PartsWindow, RefusedPriceKeepsTheLastLimitsAndThePrice)
+struct RefusedCase
+{
+    const char *name;
+    const char *price;
+    const char *error;
+};
+
+class RefusedPrice : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+TEST_P(RefusedPrice, KeepsTheLastLimitsAndThePrice)
 {
     PartsWindow window;
     window.typePrice(QStringLiteral("100"));
     window.click("BitBtn1");
-    window.typePrice(QStringLiteral("1.5"));
+    window.typePrice(QString::fromUtf8(GetParam().price));
     window.click("BitBtn1");
     EXPECT_EQ(window.limits(), texts({ "30.12", "5.00", "8.33", "6.25" }));
-    EXPECT_EQ(window.fake.errors,
-        QStringList { QStringLiteral("'1.5' is not a valid floating point value") });
+    EXPECT_EQ(window.fake.errors, QStringList { QString::fromUtf8(GetParam().error) });
     EXPECT_EQ(window.form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
-        QStringLiteral("1.5"));
+        QString::fromUtf8(GetParam().price));
 }
+
+INSTANTIATE_TEST_SUITE_P(Prices, RefusedPrice,
+    ::testing::Values(
+        RefusedCase { "pointOnACommaSystem", "1.5", "'1.5' is not a valid floating point value" },
+        RefusedCase { "tooLarge", "1E400", "Floating point overflow" }),
+    RowName());
 
 TEST(PartsWindow, ARefusedPriceIsQuotedWholeEvenWithANulCharacter)
 {
@@ -128,23 +141,6 @@ TEST(PartsWindow, ARefusedPriceIsQuotedWholeEvenWithANulCharacter)
     EXPECT_EQ(window.fake.errors,
         QStringList { QStringLiteral("'") + price
             + QStringLiteral("' is not a valid floating point value") });
-}
-
-TEST(PartsWindow, HugePriceOverflows)
-{
-    PartsWindow window;
-    window.typePrice(QStringLiteral("1E400"));
-    window.click("BitBtn1");
-    EXPECT_EQ(window.fake.errors, QStringList { QStringLiteral("Floating point overflow") });
-    EXPECT_EQ(window.limits(), texts({ "00,00", "00,00", "00,00", "00,00" }));
-}
-
-TEST(PartsWindow, PointSystemReadsAPoint)
-{
-    PartsWindow window('.');
-    window.typePrice(QStringLiteral("1.5"));
-    window.click("BitBtn1");
-    EXPECT_EQ(window.limits(), texts({ "0.45", "0.08", "0.13", "0.09" }));
 }
 
 TEST(PartsWindow, ReturnInThePriceComputes)
@@ -168,28 +164,5 @@ TEST(PartsWindow, SairHidesAndShowingAgainKeepsEverything)
         QStringLiteral("250"));
     EXPECT_EQ(window.limits(), texts({ "75.30", "12.50", "20.83", "15.63" }));
 }
-
-class PartsVectors : public ::testing::TestWithParam<VectorCase>
-{
-};
-
-TEST_P(PartsVectors, MatchTheIndependentCalculation)
-{
-    const QJsonObject &c = GetParam().data;
-    PartsWindow window(c[QStringLiteral("separator")].toString().toLatin1().at(0));
-    window.typePrice(c[QStringLiteral("price")].toString());
-    window.click("BitBtn1");
-    const QJsonObject cells = c[QStringLiteral("cells")].toObject();
-    QStringList expected;
-    for (const char *name : limitLabels)
-        expected << cells[QString::fromLatin1(name)].toString();
-    EXPECT_EQ(window.limits(), expected);
-    const QJsonValue error = c[QStringLiteral("error")];
-    EXPECT_EQ(
-        window.fake.errors, error.isNull() ? QStringList() : QStringList { error.toString() });
-}
-
-INSTANTIATE_TEST_SUITE_P(Vectors, PartsVectors, ::testing::ValuesIn(loadVectors("antenna")),
-    [](const auto &row) { return vectorName(row.param); });
 
 } // namespace

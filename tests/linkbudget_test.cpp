@@ -1,5 +1,7 @@
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,6 +16,8 @@
 #include "tests/support/vectors.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 using Link::GaugeColour;
 using Link::LinkBudgetInput;
@@ -68,11 +72,6 @@ struct ExampleCase
     std::string levelCell;
     std::array<Margin, 4> margins; // at -82, -87, -91 and -94 dBm
 };
-
-void PrintTo(const ExampleCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const std::array<std::string, 8> catalogueA { "20.00", "24", "10 Mt.", "-2.19 DB", "-1,25 DB",
     "-1 DB", "-0.50 DB", "-4.94 DB" };
@@ -182,11 +181,6 @@ struct PowerCase
     const char *shown;
 };
 
-void PrintTo(const PowerCase &c, std::ostream *out)
-{
-    *out << c.text;
-}
-
 class Power : public ::testing::TestWithParam<PowerCase>
 {
 };
@@ -221,11 +215,6 @@ struct AttenuationCase
     std::string text;
     bool fromCatalogue;
 };
-
-void PrintTo(const AttenuationCase &c, std::ostream *out)
-{
-    *out << c.frequency << " GHz, " << c.model;
-}
 
 class CableSource : public ::testing::TestWithParam<AttenuationCase>
 {
@@ -270,11 +259,6 @@ struct SparkGapCase
     double loss;
 };
 
-void PrintTo(const SparkGapCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SparkGap : public ::testing::TestWithParam<SparkGapCase>
 {
 };
@@ -314,11 +298,6 @@ struct FailureCase
     Stage stage;
     std::string error;
 };
-
-void PrintTo(const FailureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Failures : public ::testing::TestWithParam<FailureCase>
 {
@@ -420,11 +399,6 @@ struct MarginCase
     Margin expected;
 };
 
-void PrintTo(const MarginCase &c, std::ostream *out)
-{
-    *out << c.level << " + " << c.sensitivity;
-}
-
 class MarginBands : public ::testing::TestWithParam<MarginCase>
 {
 };
@@ -434,6 +408,7 @@ TEST_P(MarginBands, ColourAndProgress)
     const MarginCase &c = GetParam();
     const Link::MarginRating rating = Link::rateMargin(c.level, c.sensitivity);
     EXPECT_EQ(rating.margin, c.expected.margin);
+    EXPECT_EQ(rating.marginCell, std::to_string(c.expected.margin) + " DB");
     EXPECT_EQ(rating.colour, c.expected.colour);
     EXPECT_EQ(rating.progress, c.expected.progress);
 }
@@ -452,6 +427,13 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginBands,
         MarginCase { "levelAboveZero", 10, 82, { 92, purple, 29 } },
         MarginCase { "halfDown", -69.5, 82, { 12, yellow, 12 } },
         MarginCase { "halfUp", -68.5, 82, { 14, yellow, 14 } },
+        // The sum is stored as a double, then rounded: -1.5 + 2^-52 + 82 is held in 80 bits
+        // just above 80.5 but stored as 80.5 exactly, which rounds to 80 (independent
+        // calculation).
+        MarginCase { "sumStoredThenRounded", -0x1.7fffffffffffep+0, 82, { 80, purple, 29 } },
+        MarginCase { "sumStoredThenRoundedAt94", -0x1.7fffffffffffep+0, 94, { 92, purple, 29 } },
+        MarginCase {
+            "sumStoredThenRoundedAboveZero", 0x1.0000000000001p-1, 82, { 82, purple, 29 } },
         MarginCase { "keptAtThe32BitEnd", 3e12, 82, { 2147483647, purple, 29 } },
         MarginCase { "keptAtThe32BitStart", -3e12, 82, { -2147483647 - 1, red, 0 } }),
     RowName());
@@ -502,6 +484,120 @@ TEST_P(RatingVectors, MatchEveryChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, RatingVectors, ::testing::ValuesIn(loadVectors("rating")),
+    [](const auto &row) { return vectorName(row.param); });
+
+// The independent calculation's link cases, computed here without the window: the controls' texts
+// and ticks as the input, the report as "Calcular" writes it stage by stage (nothing after the
+// stage that fails), then each choice rated on the level. tests/form5_test.cpp runs a few of them
+// through the window.
+
+struct LinkReport
+{
+    std::map<std::string, std::string> cells; // the placeholders, overwritten stage by stage
+    std::optional<Link::MarginRating> rating; // against -82 dBm
+    double level = 0;
+    std::string error;
+};
+
+LinkReport computeReport(const QJsonObject &controls, char separator)
+{
+    const auto text = [&](const char *name) {
+        return controls[QString::fromLatin1(name)].toString().toStdString();
+    };
+    const auto ticked = [&](const char *name) {
+        return controls[QString::fromLatin1(name)].toBool();
+    };
+    LinkBudgetInput input;
+    input.distanceText = text("Edit1");
+    input.frequencyText = text("Edit2");
+    input.stationA = { text("Edit3"), ticked("CheckBox1"), ticked("CheckBox2"), text("Edit4"),
+        text("ComboBox1"), text("Edit11"), text("Edit7"), ticked("CheckBox3"), ticked("CheckBox4"),
+        text("Edit8") };
+    input.stationB = { text("Edit5"), ticked("CheckBox5"), ticked("CheckBox6"), text("Edit6"),
+        text("ComboBox2"), text("Edit12"), text("Edit9"), ticked("CheckBox7"), ticked("CheckBox8"),
+        text("Edit10") };
+
+    LinkReport report;
+    const std::array<const char *, 8> columnA { "Label28", "Label29", "Label31", "Label30",
+        "Label32", "Label33", "Label35", "Label36" };
+    const std::array<const char *, 8> columnB { "Label27", "Label37", "Label38", "Label39",
+        "Label40", "Label41", "Label42", "Label43" };
+    const std::array<const char *, 8> placeholders { "DBm", "DBi", "Metros Cabo", "Perda Cabo",
+        "Centelhador", "Pigtail", "Conectores", "Total" };
+    for (std::size_t i = 0; i < 8; ++i) {
+        report.cells[columnA[i]] = placeholders[i];
+        report.cells[columnB[i]] = placeholders[i];
+    }
+    report.cells["Label64"] = "Atenuaçao";
+    report.cells["Label66"] = "Enlace";
+    report.cells["Label68"] = "Folga";
+    report.cells["Label72"] = "11 Mbps ";
+    report.cells["Label93"] = " (-82 DBm)";
+    report.error = errorOf([&] {
+        const Link::StationsResult stations = Link::computeStations(input, separator);
+        for (std::size_t i = 0; i < 8; ++i) {
+            report.cells[columnA[i]] = column(stations.stationA.cells)[i];
+            report.cells[columnB[i]] = column(stations.stationB.cells)[i];
+        }
+        const Link::PathResult path = Link::computePath(
+            stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB);
+        report.cells["Label64"] = path.attenuationCell;
+        report.cells["Label66"] = path.levelCell;
+        report.level = path.linkLevelDb;
+        report.rating = Link::rateMargin(path.linkLevelDb, Link::sensitivityChoices[0].sensitivity);
+        report.cells["Label68"] = report.rating->marginCell;
+        report.cells["Label72"] = Link::sensitivityChoices[0].rateCaption;
+        report.cells["Label93"] = Link::sensitivityChoices[0].sensitivityCaption;
+    });
+    return report;
+}
+
+std::string errorText(const QJsonValue &error)
+{
+    return error.isNull() ? std::string() : error.toString().toStdString();
+}
+
+class LinkVectors : public ::testing::TestWithParam<VectorCase>
+{
+};
+
+TEST_P(LinkVectors, MatchTheReport)
+{
+    const QJsonObject &c = GetParam().data;
+    const LinkReport report = computeReport(c[QStringLiteral("controls")].toObject(),
+        c[QStringLiteral("separator")].toString().toLatin1().at(0));
+    EXPECT_EQ(report.error, errorText(c[QStringLiteral("error")]));
+    const QJsonObject cells = c[QStringLiteral("cells")].toObject();
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        EXPECT_EQ(report.cells.at(it.key().toStdString()), it.value().toString().toStdString())
+            << it.key().toStdString();
+    // A fresh gauge stands at 5 in red; the choices are enabled once a rating is written.
+    const QJsonObject gauge = c[QStringLiteral("gauge")].toObject();
+    EXPECT_EQ(report.rating ? report.rating->colour : red,
+        colourNamed(gauge[QStringLiteral("colour")].toString()));
+    EXPECT_EQ(
+        report.rating ? report.rating->progress : 5, gauge[QStringLiteral("progress")].toInt());
+    EXPECT_EQ(report.rating.has_value(), c[QStringLiteral("ratingsEnabled")].toBool());
+
+    const QJsonObject ratings = c[QStringLiteral("ratings")].toObject();
+    for (std::size_t i = 0; i < Link::sensitivityChoices.size() && !ratings.isEmpty(); ++i) {
+        const Link::SensitivityChoice &choice = Link::sensitivityChoices[i];
+        const QJsonObject expected = ratings[QStringLiteral("RadioButton%1").arg(i + 1)].toObject();
+        SCOPED_TRACE(choice.sensitivity);
+        Link::MarginRating rating;
+        EXPECT_EQ(errorOf([&] { rating = Link::rateMargin(report.level, choice.sensitivity); }),
+            errorText(expected[QStringLiteral("error")]));
+        EXPECT_EQ(rating.marginCell, expected[QStringLiteral("Label68")].toString().toStdString());
+        EXPECT_EQ(choice.rateCaption, expected[QStringLiteral("Label72")].toString().toStdString());
+        EXPECT_EQ(choice.sensitivityCaption,
+            expected[QStringLiteral("Label93")].toString().toStdString());
+        const QJsonObject rated = expected[QStringLiteral("gauge")].toObject();
+        EXPECT_EQ(rating.colour, colourNamed(rated[QStringLiteral("colour")].toString()));
+        EXPECT_EQ(rating.progress, rated[QStringLiteral("progress")].toInt());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, LinkVectors, ::testing::ValuesIn(loadVectors("link")),
     [](const auto &row) { return vectorName(row.param); });
 
 } // namespace

@@ -12,6 +12,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 using NumText::FloatError;
 
 struct ReadCase
@@ -21,11 +23,6 @@ struct ReadCase
     char separator;
     double value;
 };
-
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << '\'' << c.text << '\'';
-}
 
 class ReadAccepted : public ::testing::TestWithParam<ReadCase>
 {
@@ -59,11 +56,6 @@ struct RefusedCase
     char separator;
     std::string error;
 };
-
-void PrintTo(const RefusedCase &c, std::ostream *out)
-{
-    *out << '\'' << c.text << '\'';
-}
 
 class ReadRefused : public ::testing::TestWithParam<RefusedCase>
 {
@@ -104,11 +96,6 @@ struct WriteCase
     const char *text;
 };
 
-void PrintTo(const WriteCase &c, std::ostream *out)
-{
-    *out << c.value << " -> " << c.text;
-}
-
 class Write : public ::testing::TestWithParam<WriteCase>
 {
 };
@@ -135,32 +122,31 @@ INSTANTIATE_TEST_SUITE_P(NumberTexts, Write,
         WriteCase { "neverCut", 12345.678, 3, 2, "12345.68" },
         WriteCase { "noDecimals", 2.5, 1, 0, "3" },
         WriteCase { "large", 1e20, 3, 2, "100000000000000000000.00" },
-        WriteCase { "tiny", 5e-324, 3, 2, "0.00" }),
+        WriteCase { "tiny", 5e-324, 3, 2, "0.00" },
+        // 2^-18 is 0.000003814697265625: an exact half at the 17th decimal goes up, where the
+        // standard library's exact rounding would take it to the even ...62.
+        WriteCase { "halfAtTheSeventeenthDecimalUp", 0x1p-18, 3, 17, "0.00000381469726563" }),
     RowName());
 
-TEST(Round, HalvesGoToEven)
+TEST(Round, HalvesGoToEvenAndBeyondSixtyFourBitsFail)
 {
-    // C's round gives 13 and -3 for the first and the last.
-    const std::pair<long double, std::int64_t> cases[] = {
-        { 12.5L, 12 },
-        { 13.5L, 14 },
-        { 2.5L, 2 },
-        { 3.5L, 4 },
-        { 0.5L, 0 },
-        { -2.5L, -2 },
-        { 12.6L, 13 },
-        { -2.6L, -3 },
-        { -9223372036854775808.0L, INT64_MIN },
+    // C's round gives 13 and -3 for the first and the last of the halves.
+    const std::pair<double, std::int64_t> cases[] = {
+        { 12.5, 12 },
+        { 13.5, 14 },
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { 0.5, 0 },
+        { -2.5, -2 },
+        { 12.6, 13 },
+        { -2.6, -3 },
+        { -9223372036854775808.0, INT64_MIN },
     };
     for (const auto &[value, expected] : cases)
-        EXPECT_EQ(NumText::round(value), expected) << static_cast<double>(value);
-}
-
-TEST(Round, BeyondSixtyFourBitsFails)
-{
-    EXPECT_EQ(
-        errorOf([] { NumText::round(9223372036854775808.0L); }), NumText::invalidOperationText);
-    EXPECT_EQ(errorOf([] { NumText::round(-1e19L); }), NumText::invalidOperationText);
+        EXPECT_EQ(NumText::round(value), expected) << value;
+    for (const double beyond : { 9223372036854775808.0, -1e19 })
+        EXPECT_EQ(errorOf([=] { NumText::round(beyond); }), NumText::invalidOperationText)
+            << beyond;
 }
 
 TEST(Logarithms, FailOnZeroAndNegatives)

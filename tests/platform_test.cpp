@@ -1,16 +1,24 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/combobox.h"
+#include "platform/gauge.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 #include "tests/support/windowdriver.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 TEST(DisplayText, CarriageReturnsBecomeLineBreaks)
 {
@@ -40,43 +48,39 @@ TEST(ApplicationTitle, FileNameUpToTheFirstPointWithTheRestInLowerCase)
         Platform::applicationTitleFor(QStringLiteral("/opt/my.lumo.bin")), QStringLiteral("my"));
 }
 
-class ResolvePath : public ::testing::Test
+// Backslashes separate folders, and each name is found whatever its letter case; a name that
+// matches nothing keeps its own.
+struct PathCase
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("edison"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("aulas"));
-        QFile(m_dir.filePath(QStringLiteral("edison/edison.exe"))).open(QIODevice::WriteOnly);
-        QFile(m_dir.filePath(QStringLiteral("aulas/aula1.pdf"))).open(QIODevice::WriteOnly);
-    }
-    QString resolve(const char *path) const
-    {
-        return Platform::resolvePath(QString::fromUtf8(path), QDir(m_dir.path()));
-    }
-    QString under(const char *path) const { return m_dir.filePath(QString::fromUtf8(path)); }
-
-    QTemporaryDir m_dir;
+    const char *name;
+    const char *path;
+    const char *resolved; // under the folder
 };
 
-TEST_F(ResolvePath, BackslashesSeparateFolders)
+class ResolvePath : public ::testing::TestWithParam<PathCase>
 {
-    EXPECT_EQ(resolve("aulas\\aula1.pdf"), under("aulas/aula1.pdf"));
+};
+
+TEST_P(ResolvePath, FindsTheFileUnderTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("edison"));
+    QDir(dir.path()).mkpath(QStringLiteral("aulas"));
+    QFile(dir.filePath(QStringLiteral("edison/edison.exe"))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("aulas/aula1.pdf"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(Platform::resolvePath(QString::fromUtf8(GetParam().path), QDir(dir.path())),
+        dir.filePath(QString::fromUtf8(GetParam().resolved)));
 }
 
-TEST_F(ResolvePath, BothSpellingsOfTheSimulatorReachTheSameFile)
-{
-    EXPECT_EQ(resolve("edison\\EDISON.EXE"), under("edison/edison.exe"));
-    EXPECT_EQ(resolve("edison\\edison.exe"), under("edison/edison.exe"));
-    EXPECT_EQ(resolve("EDISON\\Edison.Exe"), under("edison/edison.exe"));
-}
-
-TEST_F(ResolvePath, AMissingFileKeepsItsName)
-{
-    EXPECT_EQ(resolve("aulas\\wir2.pdf"), under("aulas/wir2.pdf"));
-    EXPECT_EQ(resolve("nada\\X.PDF"), under("nada/X.PDF"));
-}
+INSTANTIATE_TEST_SUITE_P(Paths, ResolvePath,
+    ::testing::Values(PathCase { "backslashes", "aulas\\aula1.pdf", "aulas/aula1.pdf" },
+        PathCase { "simulatorInCapitals", "edison\\EDISON.EXE", "edison/edison.exe" },
+        PathCase { "simulatorAsOnDisk", "edison\\edison.exe", "edison/edison.exe" },
+        PathCase { "folderInCapitals", "EDISON\\Edison.Exe", "edison/edison.exe" },
+        PathCase { "missingFileKeepsItsName", "aulas\\wir2.pdf", "aulas/wir2.pdf" },
+        PathCase { "missingFolderKeepsItsName", "nada\\X.PDF", "nada/X.PDF" }),
+    RowName());
 
 class ComboBox : public ::testing::Test
 {
@@ -122,26 +126,21 @@ TEST_F(ComboBox, ChangeRunsOnEveryEditWithTheTextShown)
     EXPECT_EQ(seen.last(), QStringLiteral("Hd"));
 }
 
+// Return and leaving the box are no pick, whether the text typed completes to an item or is one.
 TEST_F(ComboBox, ReturnAndLeavingNeitherRewriteNorReport)
 {
-    typeOver(m_box, QStringLiteral("aula 1"));
-    const auto changes = m_changes->count();
-    QTest::keyClick(m_box, Qt::Key_Return);
-    m_other->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(text(), QStringLiteral("aula 1"));
-    EXPECT_EQ(m_changes->count(), changes);
-    EXPECT_EQ(m_box->count(), 3);
-}
-
-TEST_F(ComboBox, ExactTextOnReturnIsNoPickEither)
-{
-    typeOver(m_box, QStringLiteral("Aula 2"));
-    const auto changes = m_changes->count();
-    QTest::keyClick(m_box, Qt::Key_Return);
-    m_other->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(m_changes->count(), changes);
+    for (const QString &typed : { QStringLiteral("aula 1"), QStringLiteral("Aula 2") }) {
+        SCOPED_TRACE(typed.toStdString());
+        typeOver(m_box, typed);
+        const auto changes = m_changes->count();
+        QTest::keyClick(m_box, Qt::Key_Return);
+        m_other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(text(), typed);
+        EXPECT_EQ(m_changes->count(), changes);
+        EXPECT_EQ(m_box->count(), 3);
+        m_box->setFocus();
+    }
 }
 
 TEST_F(ComboBox, PickingAnItemReportsIt)
@@ -157,6 +156,73 @@ TEST_F(ComboBox, TextSetByTheProgramRunsNothing)
     EXPECT_EQ(text(), QStringLiteral("Outros"));
     EXPECT_EQ(m_box->currentIndex(), -1);
     EXPECT_EQ(m_changes->count(), 0);
+}
+
+// The gauge: the bar lies on whole pixels at any scale, in its own colours.
+
+struct ScaleCase
+{
+    const char *name;
+    qreal scale;
+    int progress;
+};
+
+class GaugeDrawing : public ::testing::TestWithParam<ScaleCase>
+{
+};
+
+TEST_P(GaugeDrawing, UsesOnlyItsOwnColoursFilledFromTheBottom)
+{
+    const ScaleCase &c = GetParam();
+    const QColor yellow(255, 255, 0);
+    TGauge bar;
+    bar.resize(28, 130);
+    bar.setMaximum(29);
+    bar.setProgress(c.progress);
+    bar.setForeColor(yellow);
+    bar.setBackColor(QColor(212, 208, 200));
+    QImage image(QSize(qRound(28 * c.scale), qRound(130 * c.scale)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(c.scale);
+    image.fill(Qt::blue);
+    bar.render(&image);
+
+    const QSet<QRgb> own { qRgb(0, 0, 0), bar.backColor().rgb(), yellow.rgb() };
+    const int frame = std::max(1, qRound(c.scale));
+    const int middle = image.width() / 2;
+    int firstFilledRow = image.height() - frame; // none filled
+    for (int y = image.height() - frame - 1; y >= frame; --y) {
+        if (image.pixel(middle, y) != yellow.rgb())
+            break;
+        firstFilledRow = y;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_TRUE(own.contains(image.pixel(x, y))) << "pixel " << x << "," << y;
+    for (int y = frame; y < firstFilledRow; ++y)
+        ASSERT_EQ(image.pixel(middle, y), bar.backColor().rgb()) << "row " << y;
+    // The filled share of the inside matches the progress to within a pixel.
+    const double inside = image.height() - 2 * frame;
+    const double filled = image.height() - frame - firstFilledRow;
+    EXPECT_NEAR(filled / inside, c.progress / 29.0, 1.0 / inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GaugeDrawing,
+    ::testing::Values(ScaleCase { "one", 1.0, 12 }, ScaleCase { "oneAndAQuarter", 1.25, 20 },
+        ScaleCase { "oneAndAHalf", 1.5, 7 }, ScaleCase { "two", 2.0, 29 },
+        ScaleCase { "emptyAtThree", 3.0, 0 }),
+    RowName());
+
+TEST(Gauge, KeepsItsProgressWithinItsBounds)
+{
+    TGauge bar;
+    bar.setMaximum(29);
+    bar.setProgress(40);
+    EXPECT_EQ(bar.progress(), 29);
+    bar.setProgress(-3);
+    EXPECT_EQ(bar.progress(), 0);
+    bar.setProgress(20);
+    bar.setMaximum(10);
+    EXPECT_EQ(bar.progress(), 10);
 }
 
 } // namespace

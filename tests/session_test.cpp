@@ -323,7 +323,7 @@ QString listing(const Outcome &outcome)
     return text;
 }
 
-void runSession(const Settings &settings)
+Session::Coverage runSession(const Settings &settings)
 {
     QElapsedTimer clock;
     clock.start();
@@ -343,7 +343,7 @@ void runSession(const Settings &settings)
     if (printActions)
         std::cout << listing(outcome).toStdString();
     if (!outcome.violation)
-        return;
+        return c;
 
     const Session::Violation &v = *outcome.violation;
     QString message = QStringLiteral("Random session %1 (%2 separator): the rule '%3' broke at "
@@ -374,6 +374,7 @@ void runSession(const Settings &settings)
     }
     message += QStringLiteral("Again: ") + rerunCommand(settings);
     ADD_FAILURE() << message.toStdString();
+    return c;
 }
 
 class RandomSessions : public ::testing::TestWithParam<Settings>
@@ -384,7 +385,11 @@ protected:
 
 TEST_P(RandomSessions, HoldWhatMustAlwaysHold)
 {
-    runSession(withCommandLineLengths(GetParam()));
+    const Session::Coverage c = runSession(withCommandLineLengths(GetParam()));
+    // Most checks of the report hold only once a computation has reached its end and a choice has
+    // rated it: a session that never gets there checks nearly nothing.
+    EXPECT_GT(c.computations, 0) << "no \"Calcular\" reached its end";
+    EXPECT_GT(c.ratings, 0) << "no sensitivity choice rated a level";
 }
 
 // Four fixed seeds, one of them on a system whose decimal separator is a point.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "numtext/numtext.h"
+#include "tests/support/rows.h"
 
 // The number error a call raises, as the user reads it, or "" when it raises none.
 template <typename Call> std::string errorOf(Call &&call)
@@ -14,12 +15,3 @@ template <typename Call> std::string errorOf(Call &&call)
     }
     return {};
 }
-
-// Names a test row after its `name` field.
-struct RowName
-{
-    template <typename Info> std::string operator()(const Info &row) const
-    {
-        return std::string(row.param.name);
-    }
-};

@@ -67,8 +67,20 @@ namespace {
     // two bounds the two-decimal level does not tell.
     constexpr long double rateableBelow = 9.2e18L;
     constexpr long double unrateableAbove = 9.25e18L;
-    // Sums are checked only for figures a two-decimal text still shows to the last cent.
+    // Sums are checked only for figures a two-decimal text still shows to the last cent: below
+    // 10^12 (under 2^40) a double's unit is 2^-12 at most, far below a cent.
     constexpr long double exactBelow = 1e12L;
+    // A two-decimal text lies within half a cent of its figure (an exact half is written away from
+    // zero, so never more).
+    constexpr long double halfCent = 0.005L;
+    // What the arithmetic adds below exactBelow: each figure is evaluated in 80 bits and stored
+    // once (half a unit of 2^-12), and written after a first rounding at the 17th decimal; a tenth
+    // of a cent is well above the sum of these.
+    constexpr long double arithmeticSlack = 0.001L;
+    // A margin is the stored sum x = level + S rounded to an integer: within one half of x, and the
+    // storing moves x by half a unit in its last place (2^-53 of it), taken four times over.
+    constexpr long double roundingReach = 0.5L;
+    constexpr long double storedRelativeError = 0x1p-51L;
 
     QRegularExpression anchored(const char *pattern)
     {
@@ -479,11 +491,12 @@ void Checker::checkReport(const Snapshot &before, const Snapshot &after)
                 report(QStringLiteral("a station column is not a result: %1").arg(quotedList(c)));
                 return;
             }
-            // The total is the sum of the losses shown above it, to the shown cent.
+            // The total is the sum of the losses shown above it: three of the four texts (cable,
+            // connectors, total) are rounded to the cent, the spark gap and the pigtail are exact.
             const long double sum =
                 *cable + (c[4].startsWith(QLatin1String("-1,25")) ? 1.25L : 0) + 1 + *connectors;
             const long double scale = std::fabs(*cable) + std::fabs(*connectors) + 3;
-            if (scale < exactBelow && std::fabs(sum - *total) > 0.021L)
+            if (scale < exactBelow && std::fabs(sum - *total) > 3 * halfCent + arithmeticSlack)
                 report(QStringLiteral("the total loss is not the sum of the losses: %1")
                            .arg(quotedList(c)));
             columnsExact = columnsExact && scale < exactBelow && std::fabs(*p) < exactBelow;
@@ -527,12 +540,14 @@ void Checker::checkReport(const Snapshot &before, const Snapshot &after)
         ++m_coverage.pathFailures;
     }
     // The link level is the weaker of the two directions: each has one transmitter, and they
-    // differ only in which station's power is sent.
+    // differ only in which station's power is sent. Five of the texts it is checked from are
+    // rounded to the cent (the weaker power, the two total losses, the attenuation and the level);
+    // the gains are read as typed.
     if (!rowsBlank && m_rowsMatchColumns && columnsExact && gain[0] && gain[1]
         && std::fabs(*attenuation) < exactBelow && std::fabs(*level) < exactBelow) {
         const long double expected = std::min(power[0], power[1]) + *gain[0] + *gain[1]
             - totalLoss[0] - totalLoss[1] - *attenuation;
-        if (std::fabs(expected - *level) > 0.036L)
+        if (std::fabs(expected - *level) > 5 * halfCent + arithmeticSlack)
             report(QStringLiteral("the level '%1' does not follow from the columns %2 and the path "
                                   "'%3'")
                        .arg(after.level, quotedList(after.columns), after.attenuation));
@@ -584,7 +599,7 @@ void Checker::checkReport(const Snapshot &before, const Snapshot &after)
     // The margin is Round(level + S) of the unrounded level, which lies within half a cent of
     // the shown one; a margin beyond the 32-bit range is kept at its end.
     const long double x = *level + shown->sensitivity;
-    const long double slack = 0.505L + std::fabs(x) * 1e-15L;
+    const long double slack = roundingReach + halfCent + std::fabs(x) * storedRelativeError;
     const auto clamp32 = [](long double v) {
         return std::clamp<long double>(
             v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
@@ -769,14 +784,15 @@ void Checker::checkPartsWindow(const Snapshot &before, const Snapshot &after)
         }
         value[i] = *v;
     }
-    // Each limit is half the price over its group's divisor, to the shown cent.
+    // Each limit is half the price over its group's divisor: a limit times its divisor gives the
+    // half price within half a cent times the divisor, and two such products within the sum.
     const std::array<long double, 4> divisor { 1.66L, 10, 6, 8 };
     if (std::fabs(value[0]) >= exactBelow)
         return;
     for (std::size_t i = 1; i < 4; ++i) {
         const long double a = value[0] * divisor[0];
         const long double b = value[i] * divisor[i];
-        if (std::fabs(a - b) > 0.0051L * (divisor[0] + divisor[i]))
+        if (std::fabs(a - b) > halfCent * (divisor[0] + divisor[i]) + arithmeticSlack)
             fail(QStringLiteral("parts"),
                 QStringLiteral("the limits do not come from one price: %1")
                     .arg(quotedList(limits)));

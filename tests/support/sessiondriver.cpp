@@ -1,12 +1,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 
@@ -16,6 +14,7 @@
 #include "link/Unit5.h"
 #include "platform/site.h"
 #include "tests/support/session.h"
+#include "tests/support/windowdriver.h"
 
 namespace Session {
 
@@ -44,17 +43,6 @@ namespace {
         return QKeySequence(
             QKeyCombination(Qt::KeyboardModifiers(modifiers), static_cast<Qt::Key>(key)))
             .toString();
-    }
-
-    // Check boxes and radio buttons are clicked on their box, combo boxes in their text, the
-    // rest in the middle.
-    QPoint clickPoint(const QWidget *target)
-    {
-        if (qobject_cast<const QCheckBox *>(target) || qobject_cast<const QRadioButton *>(target))
-            return { 7, target->height() / 2 };
-        if (qobject_cast<const QComboBox *>(target))
-            return { target->width() / 3, target->height() / 2 };
-        return target->rect().center();
     }
 
     QString nameOf(const QWidget *widget)
@@ -206,12 +194,8 @@ QWidget *Driver::control(Window window, const QString &name) const
 
 bool Driver::reachable(Window window, const QString &name) const
 {
-    QWidget *target = control(window, name);
-    if (!target || !canAct(window) || !target->isEnabled() || !target->isVisible())
-        return false;
-    QWidget *w = m_bench.window(window);
-    QWidget *hit = w->childAt(target->mapTo(w, clickPoint(target)));
-    return hit == target || target->isAncestorOf(hit);
+    const QWidget *target = control(window, name);
+    return target && canAct(window) && ::reachable(m_bench.window(window), target);
 }
 
 QWidget *Driver::keyReceiver(QWidget *window) const
@@ -226,7 +210,7 @@ QWidget *Driver::keyReceiver(QWidget *window) const
 QString Driver::click(int index, QWidget *window, QWidget *target, QPoint local)
 {
     const QPoint point = target->mapTo(window, local);
-    QWidget *hit = visiblePopup() ? visiblePopup() : window->childAt(point);
+    QWidget *hit = visiblePopup() ? visiblePopup() : widgetAt(window, target, local);
     m_around({ index, hit, false },
         [window, point] { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point); });
     if (hit == target || (hit && target->isAncestorOf(hit)))

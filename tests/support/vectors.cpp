@@ -1,5 +1,6 @@
 #include "tests/support/vectors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,6 +23,16 @@ std::vector<VectorCase> loadVectors(const char *kind)
             cases.push_back(
                 { object.value(QStringLiteral("id")).toString().toStdString(), object });
     }
+    return cases;
+}
+
+std::vector<VectorCase> loadVectors(const char *kind, std::initializer_list<std::string_view> ids)
+{
+    std::vector<VectorCase> cases = loadVectors(kind);
+    std::erase_if(cases,
+        [&](const VectorCase &c) { return std::find(ids.begin(), ids.end(), c.id) == ids.end(); });
+    if (cases.size() != ids.size())
+        throw std::runtime_error("a chosen case is missing from the vectors");
     return cases;
 }
 

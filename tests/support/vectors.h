@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QJsonObject>
@@ -15,6 +17,8 @@ struct VectorCase
 };
 
 std::vector<VectorCase> loadVectors(const char *kind);
+// Only the cases of that kind with those ids, in the file's order.
+std::vector<VectorCase> loadVectors(const char *kind, std::initializer_list<std::string_view> ids);
 double hexDouble(const QJsonValue &value);
 std::string vectorName(const VectorCase &c); // a test name: the case id with "-" as "_"
 inline void PrintTo(const VectorCase &c, std::ostream *out)
