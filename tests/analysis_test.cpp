@@ -174,7 +174,7 @@ const QColor purple(128, 0, 128);
 
 INSTANTIATE_TEST_SUITE_P(Examples, PageFigures,
     ::testing::Values(
-        PageCase { "catalogue", typeCatalogueExample,
+        PageCase { "catalogue", [](QWidget *form) { typeCatalogueExample(form); },
             { { "LevelAtB", "-54.09" }, { "LevelAtA", "-54.09" }, { "MarginAtB1", "27.91" },
                 { "MarginAtB2", "32.91" }, { "MarginAtB3", "36.91" }, { "MarginAtB4", "39.91" },
                 { "MarginAtA1", "27.91" }, { "Limiting", "as duas" }, { "EirpA", "39.06 dBm" },

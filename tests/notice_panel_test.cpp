@@ -56,6 +56,7 @@ protected:
         address->setPalette(palette);
         browser()->setChooseSaveFile(
             [this](const QString &) { return folder.filePath(QStringLiteral("hdd2.exe")); });
+        browser()->setLoopbackHttpAllowed(true); // the test's server speaks plain http
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -132,8 +133,11 @@ TEST_F(NoticePanel, HidesTheLogoDuringAndAfterADownload)
             HttpServer::Delivery::StallAfter, 1024 });
     goOnLine();
     startDownload();
-    auto *progress = browser()->findChild<QProgressBar *>(QStringLiteral("progress"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+    // The download's progress widgets exist from its start on.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto *progress = browser()->findChild<QProgressBar *>(QStringLiteral("progress"));
+        return progress && progress->isVisible();
+    }));
     expectNoLogoShows("downloading");
 
     click(browser()->findChild<QPushButton *>(QStringLiteral("cancel")));
