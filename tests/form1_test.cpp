@@ -650,12 +650,13 @@ TEST_F(MakersSiteOnLoopback, NoticePageThenADocumentsInstallerSavedWhereTheUserC
 
     goOnLine();
     auto *page = browser()->findChild<QTextBrowser *>(QStringLiteral("page"));
-    QTRY_VERIFY(page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")); }));
 
     choose("RadioButton1");
     pickItem(box("ComboBox2"), QStringLiteral("Hdd 2"));
     click(get("SpeedButton11"));
-    QTRY_VERIFY(QFileInfo(target).size() == installer.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(target).size() == installer.size(); }));
     EXPECT_EQ(suggested, QStringList { QStringLiteral("hdd2.exe") });
     EXPECT_TRUE(get("Panel1")->isVisible());
     EXPECT_EQ(fake.opened, QStringList { QStringLiteral("aulas\\hdd2.pdf") });

@@ -136,7 +136,7 @@ constexpr auto yellow = GaugeColour::Yellow;
 constexpr auto green = GaugeColour::Green;
 constexpr auto purple = GaugeColour::Purple;
 
-INSTANTIATE_TEST_SUITE_P(Issue, WorkedExamples,
+INSTANTIATE_TEST_SUITE_P(HandCalculated, WorkedExamples,
     ::testing::Values(
         ExampleCase { "catalogue", catalogueExample, ',', catalogueA, catalogueB, "-114.02 DBm",
             "-54.09 DB",
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Issue, WorkedExamples,
 
 TEST(LinkLevel, IsTheWeakerOfTheTwoDirections)
 {
-    // Catalogue example: A to B -54.0938, B to A -54.0936 (hand calculation of the issue).
+    // Catalogue example: A to B -54.0938, B to A -54.0936 (by hand).
     const Link::StationsResult s = Link::computeStations(catalogueExample(), ',');
     const Link::PathResult path =
         Link::computePath(s.distanceKm, s.frequencyGhz, s.stationA, s.stationB);

@@ -50,7 +50,7 @@ TEST_F(Start, TheNetworkLibraryIsLoadedOnlyWhenTheBrowserFirstLoads)
     EXPECT_FALSE(networkLibraryLoaded());
     online = true;
     program.form1().OnlineIP1->check();
-    QTRY_VERIFY(program.form1().OnlineIP1->Online());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.form1().OnlineIP1->Online(); }));
     EXPECT_TRUE(networkLibraryLoaded());
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
 }
