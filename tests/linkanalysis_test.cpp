@@ -13,6 +13,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 using Link::Figure;
 using Link::GaugeColour;
 using Link::LimitingDirection;
@@ -55,11 +57,6 @@ struct ExampleCase
     std::array<std::string, 4> reach, reachHeight, fadeReach, fadeHeight;
     std::string fastest;
 };
-
-void PrintTo(const ExampleCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Examples : public ::testing::TestWithParam<ExampleCase>
 {
@@ -154,11 +151,6 @@ struct WattsCase
     Figure watts;
     const char *text;
 };
-
-void PrintTo(const WattsCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Watts : public ::testing::TestWithParam<WattsCase>
 {

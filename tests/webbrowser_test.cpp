@@ -30,12 +30,15 @@
 #include "platform/webbrowser.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using Delivery = HttpServer::Delivery;
 using Response = HttpServer::Response;
@@ -240,11 +243,6 @@ struct CharsetRow
     QByteArray body;
 };
 
-void PrintTo(const CharsetRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class PageCharset : public WebBrowserTest, public ::testing::WithParamInterface<CharsetRow>
 {
 };
@@ -283,11 +281,6 @@ struct UnfinishedRow
     Interruption interruption;
     QString expected; // the panel's message; empty: the other page shows
 };
-
-void PrintTo(const UnfinishedRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnfinishedDownload : public WebBrowserTest,
                            public ::testing::WithParamInterface<UnfinishedRow>
@@ -353,11 +346,6 @@ struct FailureRow
     QString reason;
     std::chrono::milliseconds pageDeadline = 60s;
 };
-
-void PrintTo(const FailureRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class FailedLoad : public WebBrowserTest, public ::testing::WithParamInterface<FailureRow>
 {
@@ -561,11 +549,6 @@ struct EndlessImageRow
     Response image;
     std::chrono::milliseconds pageDeadline;
 };
-
-void PrintTo(const EndlessImageRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class EndlessImage : public WebBrowserTest, public ::testing::WithParamInterface<EndlessImageRow>
 {
@@ -786,11 +769,6 @@ struct PicturesRow
     QSize size;
     int shown;
 };
-
-void PrintTo(const PicturesRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class PageImages : public WebBrowserTest, public ::testing::WithParamInterface<PicturesRow>
 {
