@@ -669,6 +669,13 @@ private:
     qint64 m_longest = 0;
 };
 
+// The longest the event loop may go unserved; the sanitizers slow every step several times over.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 longestAllowedGapMs = 500;
+#else
+constexpr qint64 longestAllowedGapMs = 100;
+#endif
+
 // Local files a page names, each painted in a colour no page here uses.
 const QColor localColour(255, 0, 255);
 
@@ -758,7 +765,7 @@ TEST_F(LocalFiles, APageShowsNoneAndTheWindowNeverWaitsForThem)
 
     ASSERT_TRUE(shown);
     EXPECT_FALSE(local);
-    EXPECT_LT(longestGap, 500);
+    EXPECT_LT(longestGap, longestAllowedGapMs);
     EXPECT_FALSE(anErrorBoxExists());
 }
 
