@@ -35,6 +35,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -143,11 +145,6 @@ struct PageCase
     const char *reportLevel; // Label66
 };
 
-void PrintTo(const PageCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class PageFigures : public AnalysisPage, public ::testing::WithParamInterface<PageCase>
 {
 };
@@ -203,11 +200,6 @@ struct ChangeCase
     std::function<void(QWidget *)> change;
     bool hint;
 };
-
-void PrintTo(const ChangeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Changes : public AnalysisPage, public ::testing::WithParamInterface<ChangeCase>
 {
@@ -420,11 +412,6 @@ struct SpanCase
     double fromKm;
     double toKm;
 };
-
-void PrintTo(const SpanCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class ChartSpan : public ::testing::TestWithParam<SpanCase>
 {

@@ -24,6 +24,8 @@
 
 namespace {
 
+using TestRows::PrintTo;
+
 // A calculator window that records being shown modally instead of waiting for the user.
 class RecordingDialog final : public QDialog
 {
@@ -400,11 +402,6 @@ struct SimulatorCase
     QStringList events;
 };
 
-void PrintTo(const SimulatorCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SimulatorOffLine : public MainWindow, public ::testing::WithParamInterface<SimulatorCase>
 {
 };
@@ -477,11 +474,6 @@ struct AddressCase
     bool online; // and the notice page shows over the logo
 };
 
-void PrintTo(const AddressCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class FirstCheck : public MainWindow, public ::testing::WithParamInterface<AddressCase>
 {
 };
@@ -530,11 +522,6 @@ struct DownloadCase
     const char *address;
     const char *opened;
 };
-
-void PrintTo(const DownloadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class MissingFileOnLine : public MainWindow, public ::testing::WithParamInterface<DownloadCase>
 {

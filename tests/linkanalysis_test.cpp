@@ -9,37 +9,16 @@
 #include "link/linkanalysis.h"
 #include "link/linkbudget.h"
 #include "tests/support/errors.h"
+#include "tests/support/linkinputs.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 using Link::Figure;
 using Link::GaugeColour;
 using Link::LimitingDirection;
 using Link::LinkBudgetInput;
-
-// 5 km at 2,4 GHz; A 100 mW (19.9998 dBm), 24 dBi, 10 m of LMR400, a spark gap, 2 connectors;
-// B 20 dBm, 24 dBi, 5 m of RGC213, no spark gap, 3 connectors.
-LinkBudgetInput catalogueExample()
-{
-    LinkBudgetInput input;
-    input.distanceText = "5";
-    input.frequencyText = "2,4";
-    input.stationA = { "100", true, false, "24", "LMR400", "", "10", true, false, "2" };
-    input.stationB = { "20", false, true, "24", "RGC213", "", "5", false, true, "3" };
-    return input;
-}
-
-// 40 km at 5,8 GHz; A 15 dBm, 8 m at 25 dB/100 m, 4 connectors; B 32 mW (15.05 dBm), 5 m at
-// 30 dB/100 m, a spark gap, 2 connectors; 24 dBi each.
-LinkBudgetInput ownAttenuationExample()
-{
-    LinkBudgetInput input;
-    input.distanceText = "40";
-    input.frequencyText = "5,8";
-    input.stationA = { "15", false, true, "24", "LMR400", "25", "8", false, true, "4" };
-    input.stationB = { "32", true, false, "24", "Outros", "30", "5", true, false, "2" };
-    return input;
-}
 
 Link::LinkAnalysis analyse(const LinkBudgetInput &input)
 {
@@ -78,11 +57,6 @@ struct ExampleCase
     std::array<std::string, 4> reach, reachHeight, fadeReach, fadeHeight;
     std::string fastest;
 };
-
-void PrintTo(const ExampleCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Examples : public ::testing::TestWithParam<ExampleCase>
 {
@@ -177,11 +151,6 @@ struct WattsCase
     Figure watts;
     const char *text;
 };
-
-void PrintTo(const WattsCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class Watts : public ::testing::TestWithParam<WattsCase>
 {

@@ -13,6 +13,7 @@
 #include "link/linkbudget.h"
 #include "numtext/numtext.h"
 #include "tests/support/errors.h"
+#include "tests/support/linkinputs.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -27,31 +28,6 @@ std::array<std::string, 8> column(const StationCells &c)
 {
     return { c.power, c.antennaGain, c.cableLength, c.cableLoss, c.sparkGap, c.pigtail,
         c.connectors, c.totalLoss };
-}
-
-// The inputs of the worked examples: distance 5 km at 2,4 GHz; A 100 mW, 24 dBi, 10 m of LMR400, a
-// spark gap, 2 connectors; B 20 dBm, 24 dBi, 5 m of RGC213, no spark gap, 3 connectors.
-LinkBudgetInput catalogueExample()
-{
-    LinkBudgetInput input;
-    input.distanceText = "5";
-    input.frequencyText = "2,4";
-    input.stationA = { "100", true, false, "24", "LMR400", "", "10", true, false, "2" };
-    input.stationB = { "20", false, true, "24", "RGC213", "", "5", false, true, "3" };
-    return input;
-}
-
-// 40 km at 5,8 GHz; A 15 dBm, 24 dBi, 8 m at 25 dB/100 m, no spark gap, 4 connectors; B 32 mW,
-// 24 dBi, 5 m at 30 dB/100 m, a spark gap, 2 connectors. At 5,8 the typed attenuations count
-// whatever the model lists show.
-LinkBudgetInput ownAttenuationExample()
-{
-    LinkBudgetInput input;
-    input.distanceText = "40";
-    input.frequencyText = "5,8";
-    input.stationA = { "15", false, true, "24", "LMR400", "25", "8", false, true, "4" };
-    input.stationB = { "32", true, false, "24", "Outros", "30", "5", true, false, "2" };
-    return input;
 }
 
 struct Margin

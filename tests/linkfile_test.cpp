@@ -13,10 +13,13 @@
 
 #include "link/linkfile.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 
 #include <sys/stat.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using Link::LinkFile;
 
@@ -103,11 +106,6 @@ struct BadFile
     const char *message; // after "O arquivo "x.enlace" não pode ser aberto: "
 };
 
-void PrintTo(const BadFile &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class BadFiles : public ::testing::TestWithParam<BadFile>
 {
 };
@@ -181,11 +179,6 @@ struct SeparatorRow
     char to;
     const char *expected;
 };
-
-void PrintTo(const SeparatorRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class Separators : public ::testing::TestWithParam<SeparatorRow>
 {

@@ -29,9 +29,12 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 #include "tests/support/windowdriver.h"
 
 namespace {
+
+using TestRows::PrintTo;
 
 // Every named control of the window: its kind of state, enabled, shown, and its text or tick.
 QStringList stateOf(const QWidget *window)
@@ -135,11 +138,6 @@ struct Entry
     const char *name;
     std::function<void(Window &)> type;
 };
-
-void PrintTo(const Entry &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class Files : public ::testing::Test
 {

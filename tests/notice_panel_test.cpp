@@ -66,6 +66,10 @@ protected:
 
     void goOnLine()
     {
+        // While the panel is hidden the logo shows in its place: were the logo anywhere else, no
+        // check that none of it shows through the panel could fail.
+        EXPECT_FALSE(panel()->isVisible());
+        EXPECT_GT(logoPixelsInPanelPlace(), 0) << "the logo does not lie under the notice panel";
         online = true;
         form->OnlineIP1->check();
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->isVisible(); }));
@@ -78,10 +82,9 @@ protected:
         click(control(form.get(), "SpeedButton11"));
     }
 
-    // The window as drawn, over the panel's place.
-    void expectNoLogoShows(const char *state) const
+    // The logo's pixels in the window as drawn, over the panel's place, whether it shows or not.
+    int logoPixelsInPanelPlace() const
     {
-        ASSERT_TRUE(panel()->isVisible()) << state;
         const QImage window = form->grab().toImage();
         const qreal scale = window.devicePixelRatio();
         const QRect place = panel()->geometry();
@@ -90,7 +93,14 @@ protected:
             for (int x = qFloor(place.left() * scale); x < qCeil((place.right() + 1) * scale); ++x)
                 if (isLogoColour(window.pixel(x, y)))
                     ++seen;
-        EXPECT_EQ(seen, 0) << state << ": logo pixels show through the notice panel";
+        return seen;
+    }
+
+    void expectNoLogoShows(const char *state) const
+    {
+        ASSERT_TRUE(panel()->isVisible()) << state;
+        EXPECT_EQ(logoPixelsInPanelPlace(), 0)
+            << state << ": logo pixels show through the notice panel";
     }
 
     QString message() const

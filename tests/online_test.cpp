@@ -18,6 +18,7 @@
 
 #include "online/OnlineIP.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -25,6 +26,8 @@
 #include <netinet/in.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -147,11 +150,6 @@ struct AddressRow
     int changes;
 };
 
-void PrintTo(const AddressRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class AddressSequence : public ::testing::TestWithParam<AddressRow>
 {
 };
@@ -233,11 +231,6 @@ struct InterfacesRow
     std::vector<Interface> interfaces;
     QString ip;
 };
-
-void PrintTo(const InterfacesRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class Interfaces : public ::testing::TestWithParam<InterfacesRow>
 {
@@ -334,11 +327,6 @@ struct StopRow
     std::function<void(TOnlineIP &)> stop;
     std::function<void(TOnlineIP &)> restart;
 };
-
-void PrintTo(const StopRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class StopAndRestart : public ::testing::TestWithParam<StopRow>
 {

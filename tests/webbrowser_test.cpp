@@ -30,12 +30,15 @@
 #include "platform/webbrowser.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using TestRows::PrintTo;
 
 using Delivery = HttpServer::Delivery;
 using Response = HttpServer::Response;
@@ -240,11 +243,6 @@ struct CharsetRow
     QByteArray body;
 };
 
-void PrintTo(const CharsetRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class PageCharset : public WebBrowserTest, public ::testing::WithParamInterface<CharsetRow>
 {
 };
@@ -283,11 +281,6 @@ struct UnfinishedRow
     Interruption interruption;
     QString expected; // the panel's message; empty: the other page shows
 };
-
-void PrintTo(const UnfinishedRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UnfinishedDownload : public WebBrowserTest,
                            public ::testing::WithParamInterface<UnfinishedRow>
@@ -353,11 +346,6 @@ struct FailureRow
     QString reason;
     std::chrono::milliseconds pageDeadline = 60s;
 };
-
-void PrintTo(const FailureRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class FailedLoad : public WebBrowserTest, public ::testing::WithParamInterface<FailureRow>
 {
@@ -562,11 +550,6 @@ struct EndlessImageRow
     std::chrono::milliseconds pageDeadline;
 };
 
-void PrintTo(const EndlessImageRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class EndlessImage : public WebBrowserTest, public ::testing::WithParamInterface<EndlessImageRow>
 {
 };
@@ -686,6 +669,13 @@ private:
     qint64 m_longest = 0;
 };
 
+// The longest the event loop may go unserved; the sanitizers slow every step several times over.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 longestAllowedGapMs = 500;
+#else
+constexpr qint64 longestAllowedGapMs = 100;
+#endif
+
 // Local files a page names, each painted in a colour no page here uses.
 const QColor localColour(255, 0, 255);
 
@@ -775,7 +765,7 @@ TEST_F(LocalFiles, APageShowsNoneAndTheWindowNeverWaitsForThem)
 
     ASSERT_TRUE(shown);
     EXPECT_FALSE(local);
-    EXPECT_LT(longestGap, 500);
+    EXPECT_LT(longestGap, longestAllowedGapMs);
     EXPECT_FALSE(anErrorBoxExists());
 }
 
@@ -786,11 +776,6 @@ struct PicturesRow
     QSize size;
     int shown;
 };
-
-void PrintTo(const PicturesRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class PageImages : public WebBrowserTest, public ::testing::WithParamInterface<PicturesRow>
 {
