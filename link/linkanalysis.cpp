@@ -105,7 +105,9 @@ LinkAnalysis analyseLink(const StationsResult &stations, const PathResult &path)
     eirp(stations.stationB, a.eirpBDbm, a.eirpBW);
     a.midPath = midPathClearance(a.distanceKm, a.frequencyGhz);
 
-    const DirectionFigures &weaker = a.limiting == LimitingDirection::AtA ? a.atA : a.atB;
+    // The stored levels decide, not the two-decimal texts that name the limiting direction: the
+    // reach follows the level the chart draws (the one at B on a tie, as the report takes it).
+    const DirectionFigures &weaker = path.levelAtADb < path.levelAtBDb ? a.atA : a.atB;
     for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
         RateReach &r = a.reach[i];
         r.reachKm = reachFor(a.distanceKm, weaker.marginsDb[i], 0);
