@@ -366,6 +366,14 @@ void TForm5::ExportarPdf()
 void TForm5::Imprimir()
 {
     const Link::ReportPage page = reportPage();
-    m_services.print(QStringLiteral("Imprimir enlace"),
-        [page](QPagedPaintDevice &device) { Link::drawReportPage(device, page); });
+    // The dialog draws before it returns; a cancelled one draws nothing and says nothing.
+    bool started = true;
+    m_services.print(
+        QStringLiteral("Imprimir enlace"), [page, &started](QPagedPaintDevice &device) {
+            started = Link::drawReportPage(device, page);
+        });
+    if (!started)
+        m_services.showError(
+            QStringLiteral("A impressão não pôde ser iniciada: a impressora "
+                           "escolhida não aceitou o trabalho. Nada foi impresso."));
 }
