@@ -175,10 +175,11 @@ namespace {
         }
         reader.knownKeys(object, keys, QLatin1Char(' ') + name);
         // The window never keeps both boxes of a pair ticked.
+        const QString inStation = QStringLiteral("na estação ") + letter;
         if (station.milliwatts && station.dbm)
-            reader.fail(QStringLiteral("marca \"mW\" e \"DBm\" ao mesmo tempo ") + name);
+            reader.fail(QStringLiteral("marca \"mW\" e \"DBm\" ao mesmo tempo ") + inStation);
         if (station.sparkGapYes && station.sparkGapNo)
-            reader.fail(QStringLiteral("marca \"Sim\" e \"Não\" ao mesmo tempo ") + name);
+            reader.fail(QStringLiteral("marca \"Sim\" e \"Não\" ao mesmo tempo ") + inStation);
         return station;
     }
 

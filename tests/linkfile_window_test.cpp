@@ -372,8 +372,9 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
     EXPECT_TRUE(text.contains(control<TGauge>(w.w(), "Gauge1")->colourName()));
     // The analysis page's figures of the same link.
     for (const char *figure : { "A 39.06 dBm = 8.05 W", "B 40.87 dBm = 12.2 W", "as duas",
-             "27.91 / 32.91 / 36.91 / 39.91", "altura mínima 7.87 m", "124.24 km (altura 264.53 m)",
-             "156.42 km (altura 401.95 m)", "10 dB a 5.00 km: 11 Mbps" })
+             "27.91 / 32.91 / 36.91 / 39.91", "curvatura da Terra 0.37 m, altura mínima 7.87 m",
+             "124.24 km (altura 264.53 m)", "156.42 km (altura 401.95 m)",
+             "10 dB a 5.00 km: 11 Mbps" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
     EXPECT_TRUE(text.contains(QStringLiteral("Frequência em GHz:")));
     EXPECT_TRUE(text.contains(QStringLiteral("2,4")));
