@@ -56,13 +56,14 @@ inline const QString linkFileMimeType = QStringLiteral("application/x-lumo-enlac
 // The file's text: indented UTF-8 JSON ending in a line feed.
 QByteArray toJson(const LinkFile &file);
 
-// What went wrong, for the user; `fileName` names the file in the message.
+// What went wrong, in the user's words; the message names the file.
 struct FileError
 {
     QString message;
 };
 
-// `maxTextLength` is the most characters (UTF-16 units) a box of the window takes.
+// `fileName` names the file in the message; `maxTextLength` is the most characters (UTF-16 units)
+// a box of the window takes.
 std::variant<LinkFile, FileError> parseLinkFile(
     const QByteArray &bytes, const QString &fileName, int maxTextLength);
 
