@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginColours,
     ::testing::Values(ColourCase { "negative", -3, R }, ColourCase { "justBelowTen", 9.49, R },
         ColourCase { "halfToEvenTen", 9.5, Y }, ColourCase { "nineteen", 19.4, Y },
         ColourCase { "halfToEvenTwenty", 20.5, G }, ColourCase { "twentyEight", 28.49, G },
-        ColourCase { "halfToEvenTwentyEight", 28.5, G }, ColourCase { "above", 28.51, P }),
+        ColourCase { "halfToEvenTwentyEight", 28.5, G }, ColourCase { "above", 28.51, P },
+        ColourCase { "farBelowAnInt", -1e12, R }, ColourCase { "farBeyondAnInt", 1e12, P }),
     RowName());
 
 // Three significant figures in watts.
