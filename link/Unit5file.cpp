@@ -374,6 +374,6 @@ void TForm5::Imprimir()
         });
     if (!started)
         m_services.showError(
-            QStringLiteral("A impressão não pôde ser iniciada: a impressora "
-                           "escolhida não aceitou o trabalho. Nada foi impresso."));
+            QStringLiteral("A impressão não pôde ser iniciada: a impressora escolhida não "
+                           "aceitou o trabalho. Nada foi impresso."));
 }
