@@ -126,7 +126,7 @@ QStringList analysisLines(const Link::LinkAnalysis &a)
                  .arg(f(a.eirpADbm), Platform::fromStd(Link::wattsText(a.eirpAW)), f(a.eirpBDbm),
                      Platform::fromStd(Link::wattsText(a.eirpBW)));
     lines << QStringLiteral("No meio do caminho: raio de Fresnel %1 m, 60 % %2 m, curvatura da "
-                            "terra %3 m, altura mínima %4 m")
+                            "Terra %3 m, altura mínima %4 m")
                  .arg(f(a.midPath.fresnelRadiusM), f(a.midPath.clearRadiusM),
                      f(a.midPath.earthBulgeM), f(a.midPath.heightM));
     for (std::size_t i = 0; i < a.reach.size(); ++i) {
@@ -366,6 +366,14 @@ void TForm5::ExportarPdf()
 void TForm5::Imprimir()
 {
     const Link::ReportPage page = reportPage();
-    m_services.print(QStringLiteral("Imprimir enlace"),
-        [page](QPagedPaintDevice &device) { Link::drawReportPage(device, page); });
+    // The dialog draws before it returns; a cancelled one draws nothing and says nothing.
+    bool started = true;
+    m_services.print(
+        QStringLiteral("Imprimir enlace"), [page, &started](QPagedPaintDevice &device) {
+            started = Link::drawReportPage(device, page);
+        });
+    if (!started)
+        m_services.showError(
+            QStringLiteral("A impressão não pôde ser iniciada: a impressora escolhida não "
+                           "aceitou o trabalho. Nada foi impresso."));
 }

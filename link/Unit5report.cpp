@@ -9,6 +9,7 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
+#include "link/bandcolour.h"
 #include "link/linkanalysis.h"
 #include "link/linkbudget.h"
 #include "platform/cell.h"
@@ -21,21 +22,6 @@ namespace {
 
 using Platform::fromStd;
 using Platform::toStd;
-
-QColor gaugeColour(Link::GaugeColour colour)
-{
-    switch (colour) {
-    case Link::GaugeColour::Red:
-        return { 255, 0, 0 };
-    case Link::GaugeColour::Yellow:
-        return { 255, 255, 0 };
-    case Link::GaugeColour::Green:
-        return { 0, 128, 0 };
-    case Link::GaugeColour::Purple:
-        return { 128, 0, 128 };
-    }
-    return {};
-}
 
 // A station's report column, top to bottom: power, gain, cable length, then the losses.
 void writeColumn(const Link::StationCells &cells, const std::array<QLabel *, 8> &column)
@@ -170,7 +156,7 @@ void TForm5::RadioButton4Click()
 void TForm5::showRating(const Link::SensitivityChoice &choice)
 {
     const Link::MarginRating rating = Link::rateMargin(m_lastLinkLevel, choice.sensitivity);
-    ui->Gauge1->setForeColor(gaugeColour(rating.colour));
+    ui->Gauge1->setForeColor(Link::bandColour(rating.colour));
     ui->Gauge1->setProgress(rating.progress);
     Platform::setCellText(ui->Label68, fromStd(rating.marginCell));
     Platform::setCellText(ui->Label72, fromStd(choice.rateCaption));

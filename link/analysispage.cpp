@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "link/bandcolour.h"
 #include "link/levelchart.h"
 #include "platform/text.h"
 
@@ -19,29 +20,15 @@ namespace {
 
 using Platform::fromStd;
 
-// The gauge's band colours, with a text colour that reads on each.
+// The gauge's band colours, with a text colour that reads on each: black on yellow, white on the
+// others.
 void paintBand(QLabel *cell, Link::GaugeColour colour)
 {
-    QColor background;
-    QColor foreground = Qt::white;
-    switch (colour) {
-    case Link::GaugeColour::Red:
-        background = QColor(255, 0, 0);
-        break;
-    case Link::GaugeColour::Yellow:
-        background = QColor(255, 255, 0);
-        foreground = Qt::black;
-        break;
-    case Link::GaugeColour::Green:
-        background = QColor(0, 128, 0);
-        break;
-    case Link::GaugeColour::Purple:
-        background = QColor(128, 0, 128);
-        break;
-    }
     QPalette palette = cell->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, foreground);
+    palette.setColor(QPalette::Window, Link::bandColour(colour));
+    palette.setColor(QPalette::WindowText,
+        colour == Link::GaugeColour::Yellow ? QColor(Platform::Colours::black.rgb)
+                                            : QColor(Platform::Colours::white.rgb));
     cell->setPalette(palette);
 }
 

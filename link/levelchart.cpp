@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,9 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     const qreal lineHeight = metrics.height();
 
     const ChartSpan span = chartSpan(analysis);
+    // A level out of a double's range is not a number, which the check below turns away.
     const auto levelAt = [&analysis](double km) {
-        return static_cast<double>(analysis.weakerLevelDbm)
-            - 20 * std::log10(km / analysis.distanceKm);
+        return weakerLevelAt(analysis, km).value_or(std::numeric_limits<double>::quiet_NaN());
     };
     const double startLevel = levelAt(span.fromKm);
     const double endLevel = levelAt(span.toKm);

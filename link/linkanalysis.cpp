@@ -1,8 +1,11 @@
 #include "link/linkanalysis.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "numtext/numtext.h"
@@ -63,15 +66,14 @@ namespace {
 
 GaugeColour marginColour(double marginDb)
 {
-    // nearbyint rounds halves to even in the default rounding mode, as Round does.
+    // nearbyint rounds halves to even in the default rounding mode, as Round does. A margin
+    // beyond the 32-bit range is kept at the range's end, as the report keeps it; one that is not
+    // a number lies below no band's limit and takes the last band.
     const long double margin = std::nearbyint(static_cast<long double>(marginDb));
-    if (margin < 10)
-        return GaugeColour::Red;
-    if (margin < 20)
-        return GaugeColour::Yellow;
-    if (margin <= 28)
-        return GaugeColour::Green;
-    return GaugeColour::Purple;
+    if (std::isnan(margin))
+        return bandOf(std::numeric_limits<std::int32_t>::max());
+    return bandOf(static_cast<std::int32_t>(std::clamp<long double>(margin,
+        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
 }
 
 MidPath midPathClearance(double distanceKm, double frequencyGhz)
@@ -105,7 +107,9 @@ LinkAnalysis analyseLink(const StationsResult &stations, const PathResult &path)
     eirp(stations.stationB, a.eirpBDbm, a.eirpBW);
     a.midPath = midPathClearance(a.distanceKm, a.frequencyGhz);
 
-    const DirectionFigures &weaker = a.limiting == LimitingDirection::AtA ? a.atA : a.atB;
+    // The stored levels decide, not the two-decimal texts that name the limiting direction: the
+    // reach follows the level the chart draws (the one at B on a tie, as the report takes it).
+    const DirectionFigures &weaker = path.levelAtADb < path.levelAtBDb ? a.atA : a.atB;
     for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
         RateReach &r = a.reach[i];
         r.reachKm = reachFor(a.distanceKm, weaker.marginsDb[i], 0);

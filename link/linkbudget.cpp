@@ -220,6 +220,17 @@ PathResult computePath(double distanceKm, double frequencyGhz, const StationResu
     return result;
 }
 
+GaugeColour bandOf(std::int32_t margin)
+{
+    if (margin < 10)
+        return GaugeColour::Red;
+    if (margin < 20)
+        return GaugeColour::Yellow;
+    if (margin <= 28)
+        return GaugeColour::Green;
+    return GaugeColour::Purple;
+}
+
 MarginRating rateMargin(double linkLevelDb, int sensitivity)
 {
     MarginRating rating;
@@ -232,14 +243,7 @@ MarginRating rateMargin(double linkLevelDb, int sensitivity)
     rating.margin = static_cast<std::int32_t>(std::clamp<std::int64_t>(nearest,
         std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     rating.progress = std::clamp<std::int32_t>(rating.margin, 0, gaugeMaximum);
-    if (rating.margin < 10)
-        rating.colour = GaugeColour::Red;
-    else if (rating.margin < 20)
-        rating.colour = GaugeColour::Yellow;
-    else if (rating.margin <= 28)
-        rating.colour = GaugeColour::Green;
-    else
-        rating.colour = GaugeColour::Purple;
+    rating.colour = bandOf(rating.margin);
     rating.marginCell = joined({ NumText::str(std::int64_t { rating.margin }), " DB" });
     return rating;
 }

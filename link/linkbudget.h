@@ -96,6 +96,10 @@ struct PathResult
 
 enum class GaugeColour { Red, Yellow, Green, Purple };
 
+// The gauge's band for a margin in whole dB: red below 10, yellow below 20, green up to 28,
+// purple above.
+GaugeColour bandOf(std::int32_t margin);
+
 struct MarginRating
 {
     std::int32_t margin = 0; // signed, not clamped

@@ -175,10 +175,11 @@ namespace {
         }
         reader.knownKeys(object, keys, QLatin1Char(' ') + name);
         // The window never keeps both boxes of a pair ticked.
+        const QString inStation = QStringLiteral("na estação ") + letter;
         if (station.milliwatts && station.dbm)
-            reader.fail(QStringLiteral("marca \"mW\" e \"DBm\" ao mesmo tempo ") + name);
+            reader.fail(QStringLiteral("marca \"mW\" e \"DBm\" ao mesmo tempo ") + inStation);
         if (station.sparkGapYes && station.sparkGapNo)
-            reader.fail(QStringLiteral("marca \"Sim\" e \"Não\" ao mesmo tempo ") + name);
+            reader.fail(QStringLiteral("marca \"Sim\" e \"Não\" ao mesmo tempo ") + inStation);
         return station;
     }
 
@@ -287,8 +288,8 @@ std::variant<LinkFile, FileError> readLinkFile(const QString &path, int maxTextL
     return parseLinkFile(bytes, name, maxTextLength);
 }
 
-std::optional<FileError> writeLinkFile(
-    const QString &path, const QByteArray &bytes, const WriteFunction &write)
+std::optional<FileError> writeLinkFile(const QString &path, const QByteArray &bytes,
+    const WriteFunction &write, const OpenFunction &open)
 {
     const QString name = QFileInfo(path).fileName();
     const auto failure = [&name](const QString &why) {
@@ -297,7 +298,7 @@ std::optional<FileError> writeLinkFile(
                                .arg(name, why) };
     };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!(open ? open(file) : file.open(QIODevice::WriteOnly)))
         return failure(QStringLiteral("o lumo não pode escrever nessa pasta"));
     const qint64 written = write ? write(file, bytes) : file.write(bytes);
     if (written != bytes.size()) {

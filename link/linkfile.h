@@ -56,13 +56,14 @@ inline const QString linkFileMimeType = QStringLiteral("application/x-lumo-enlac
 // The file's text: indented UTF-8 JSON ending in a line feed.
 QByteArray toJson(const LinkFile &file);
 
-// What went wrong, for the user; `fileName` names the file in the message.
+// What went wrong, in the user's words; the message names the file.
 struct FileError
 {
     QString message;
 };
 
-// `maxTextLength` is the most characters (UTF-16 units) a box of the window takes.
+// `fileName` names the file in the message; `maxTextLength` is the most characters (UTF-16 units)
+// a box of the window takes.
 std::variant<LinkFile, FileError> parseLinkFile(
     const QByteArray &bytes, const QString &fileName, int maxTextLength);
 
@@ -70,11 +71,13 @@ std::variant<LinkFile, FileError> parseLinkFile(
 // is refused before anything is read.
 std::variant<LinkFile, FileError> readLinkFile(const QString &path, int maxTextLength);
 
-// Writes the bytes out in one piece; `write` does the writing into the temporary file (tests
-// make it fail halfway). Gives the error, or nothing when the file is in place.
+// Writes the bytes out in one piece; `open` opens the temporary file for writing and `write`
+// does the writing into it (tests make either fail). Gives the error, or nothing when the file is
+// in place.
+using OpenFunction = std::function<bool(QSaveFile &file)>;
 using WriteFunction = std::function<qint64(QSaveFile &file, const QByteArray &bytes)>;
-std::optional<FileError> writeLinkFile(
-    const QString &path, const QByteArray &bytes, const WriteFunction &write = {});
+std::optional<FileError> writeLinkFile(const QString &path, const QByteArray &bytes,
+    const WriteFunction &write = {}, const OpenFunction &open = {});
 
 // The same inputs with number texts typed with `separator`: each text that reads as a number with
 // the file's separator has that separator replaced; model names and other texts stay as typed.

@@ -185,14 +185,18 @@ namespace {
 
 } // namespace
 
-void drawReportPage(QPagedPaintDevice &device, const ReportPage &page)
+bool drawReportPage(QPagedPaintDevice &device, const ReportPage &page)
 {
     QPainter painter(&device);
+    if (!painter.isActive())
+        return false;
     painter.setRenderHint(QPainter::Antialiasing);
     draw(device, painter, page);
+    return true;
 }
 
-std::optional<FileError> writeReportPdf(const QString &path, const ReportPage &page)
+std::optional<FileError> writeReportPdf(
+    const QString &path, const ReportPage &page, const DrawReportPage &draw)
 {
     const QString name = QFileInfo(path).fileName();
     const auto failure = [&name](const QString &why) {
@@ -210,7 +214,10 @@ std::optional<FileError> writeReportPdf(const QString &path, const ReportPage &p
         writer.setResolution(600);
         writer.setTitle(QStringLiteral("lumo: cálculo de enlace"));
         writer.setCreator(QStringLiteral("lumo"));
-        drawReportPage(writer, page);
+        if (!draw(writer, page)) {
+            file.cancelWriting();
+            return failure(QStringLiteral("a página não pôde ser desenhada"));
+        }
     }
     if (!file.commit())
         return failure(QStringLiteral("a escrita falhou (o disco pode estar cheio)"));

@@ -47,10 +47,16 @@ struct ReportPage
     std::function<void(QPainter &painter, const QRectF &area)> drawChart; // none: no chart
 };
 
-// Draws the page on the device's first page, within its margins.
-void drawReportPage(QPagedPaintDevice &device, const ReportPage &page);
+// Draws the page on the device's first page, within its margins. False when no painting can start
+// on the device (a printer that cannot begin the job): nothing is drawn then.
+bool drawReportPage(QPagedPaintDevice &device, const ReportPage &page);
 
-// The page as a one-page A4 PDF, written whole or not at all.
-std::optional<FileError> writeReportPdf(const QString &path, const ReportPage &page);
+// What draws the page on a device: drawReportPage, unless a test makes it fail.
+using DrawReportPage = std::function<bool(QPagedPaintDevice &device, const ReportPage &page)>;
+
+// The page as a one-page A4 PDF, written whole or not at all: a page that could not be drawn
+// leaves no file.
+std::optional<FileError> writeReportPdf(
+    const QString &path, const ReportPage &page, const DrawReportPage &draw = drawReportPage);
 
 } // namespace Link

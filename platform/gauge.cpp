@@ -52,22 +52,6 @@ QAccessibleInterface *gaugeAccessibleFactory(const QString &className, QObject *
     return nullptr;
 }
 
-struct NamedColour
-{
-    QRgb rgb;
-    const char *name;
-};
-
-// The toolkit's named colours the program uses, in Portuguese.
-constexpr NamedColour namedColours[] {
-    { qRgb(255, 0, 0), "vermelho" },
-    { qRgb(255, 255, 0), "amarelo" },
-    { qRgb(0, 128, 0), "verde" },
-    { qRgb(128, 0, 128), "roxo" },
-    { qRgb(0, 0, 0), "preto" },
-    { qRgb(255, 255, 255), "branco" },
-};
-
 } // namespace
 
 TGauge::TGauge(QWidget *parent)
@@ -132,7 +116,7 @@ void TGauge::setBackColor(const QColor &colour)
 QString TGauge::colourName() const
 {
     const QRgb rgb = m_foreColor.rgb();
-    for (const NamedColour &named : namedColours)
+    for (const Platform::NamedColour &named : Platform::Colours::all)
         if (named.rgb == rgb)
             return QString::fromLatin1(named.name);
     return m_foreColor.name();

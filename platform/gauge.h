@@ -1,7 +1,31 @@
 #pragma once
 
+#include <array>
+
 #include <QColor>
 #include <QWidget>
+
+namespace Platform {
+
+struct NamedColour
+{
+    QRgb rgb;
+    const char *name; // in Portuguese
+};
+
+// The toolkit's named colours the program paints with: the gauge's four bands, black and white.
+// A gauge names its fill colour after this table.
+namespace Colours {
+    inline constexpr NamedColour red { qRgb(255, 0, 0), "vermelho" };
+    inline constexpr NamedColour yellow { qRgb(255, 255, 0), "amarelo" };
+    inline constexpr NamedColour green { qRgb(0, 128, 0), "verde" };
+    inline constexpr NamedColour purple { qRgb(128, 0, 128), "roxo" };
+    inline constexpr NamedColour black { qRgb(0, 0, 0), "preto" };
+    inline constexpr NamedColour white { qRgb(255, 255, 255), "branco" };
+    inline constexpr std::array<NamedColour, 6> all { red, yellow, green, purple, black, white };
+} // namespace Colours
+
+} // namespace Platform
 
 // A vertical bar gauge: filled from the bottom in its fill colour in proportion to its progress,
 // which it keeps within its minimum and maximum, over its background colour (the palette's button

@@ -19,19 +19,18 @@ namespace Platform {
 
 namespace {
 
-    void showBox(QMessageBox::Icon icon, const QString &text)
-    {
-        QWidget *parent = QApplication::activeModalWidget();
-        if (!parent)
-            parent = QApplication::activeWindow();
-        QMessageBox box(icon, applicationTitle(), displayText(text), QMessageBox::Ok, parent);
-        box.exec();
-    }
-
+    // A dialog opens over the modal window in front, or else over the active window.
     QWidget *dialogParent()
     {
         QWidget *parent = QApplication::activeModalWidget();
         return parent ? parent : QApplication::activeWindow();
+    }
+
+    void showBox(QMessageBox::Icon icon, const QString &text)
+    {
+        QMessageBox box(
+            icon, applicationTitle(), displayText(text), QMessageBox::Ok, dialogParent());
+        box.exec();
     }
 
     // The toolkit's own dialog, which opens in the user's documents folder and adds the suffix to

@@ -37,7 +37,8 @@ struct Services
     std::function<void(const QString &text)> showError; // the error display
     std::function<char()> decimalSeparator; // for reading what the user types
     std::function<QString(const FileChoice &choice)> chooseFile; // empty when cancelled
-    std::function<void(const QString &title, const DrawPages &draw)> print; // the print dialog
+    // The print dialog; `draw` runs, if at all, before it returns.
+    std::function<void(const QString &title, const DrawPages &draw)> print;
 };
 
 // Paths and command lines are the program's relative texts with backslashes ("aulas\aula1.pdf"),

@@ -292,6 +292,7 @@ TEST_F(AnalysisPage, TabReachesTheChartAfterThePagesTab)
     pages()->tabBar()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), control(form.get(), "Figures"));
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Valores da análise"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), chart());
 }

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,17 @@ using Link::Figure;
 using Link::GaugeColour;
 using Link::LimitingDirection;
 using Link::LinkBudgetInput;
+
+// The catalogue's link with A sending 20,003 dBm and B 20: A receives 0.003 dB less than B, and
+// both levels read -54.09.
+LinkBudgetInput slightlyWeakerAtA()
+{
+    LinkBudgetInput input = catalogueExample();
+    input.stationA.powerText = "20,003";
+    input.stationA.powerInMilliwatts = false;
+    input.stationA.powerInDbm = true;
+    return input;
+}
 
 Link::LinkAnalysis analyse(const LinkBudgetInput &input)
 {
@@ -85,6 +97,13 @@ TEST_P(Examples, GiveEveryFigureOfThePage)
     EXPECT_EQ(texts(a.reach, &Link::RateReach::fadeReachKm), c.fadeReach);
     EXPECT_EQ(texts(a.reach, &Link::RateReach::fadeHeightM), c.fadeHeight);
     EXPECT_EQ(Link::fastestRateText(a), c.fastest);
+    // The chart draws the level the reach is worked out from: at each reach it meets the
+    // sensitivity.
+    for (std::size_t i = 0; i < a.reach.size(); ++i) {
+        const Figure level = Link::weakerLevelAt(a, a.reach[i].reachKm.value_or(0));
+        ASSERT_TRUE(level) << i;
+        EXPECT_NEAR(*level, -Link::sensitivityChoices[i].sensitivity, 1e-9) << i;
+    }
 }
 
 constexpr GaugeColour R = GaugeColour::Red;
@@ -101,6 +120,15 @@ INSTANTIATE_TEST_SUITE_P(Worked, Examples,
             { "12.50", "7.50", "0.37", "7.87" }, { "124.24", "220.94", "350.17", "494.63" },
             { "264.53", "768.16", "1867.09", "3674.72" }, { "39.29", "69.87", "110.73", "156.42" },
             { "43.73", "99.86", "215.72", "401.95" }, "11 Mbps" },
+        // Levels -54.0906 at B and -54.0936 at A: the same at two decimals, but the reach is
+        // A's, 5 * 10^((level + sensitivity) / 20) km; from B's level it would be 0.003 dB
+        // longer (124.29 ... 494.81 km).
+        ExampleCase { "slightlyWeakerAtA", slightlyWeakerAtA, "-54.09", "-54.09",
+            LimitingDirection::Both, { "27.91", "32.91", "36.91", "39.91" }, { G, P, P, P },
+            { "27.91", "32.91", "36.91", "39.91" }, "39.06", "8.06", "40.87", "12.2",
+            { "12.50", "7.50", "0.37", "7.87" }, { "124.25", "220.95", "350.18", "494.64" },
+            { "264.54", "768.20", "1867.18", "3674.89" }, { "39.29", "69.87", "110.74", "156.42" },
+            { "43.73", "99.86", "215.73", "401.97" }, "11 Mbps" },
         // A sends 15 dBm, B 15.05: B receives the weaker level. At 40 km and 5,8 GHz,
         // lambda = 5.169 cm, r1 = 0.5 sqrt(0.05169 * 40000) = 22.74 m, bulge 20000^2 /
         // (2 * 4/3 * 6371000) = 23.54 m; margins -3.00 to 9.00, none keeps 10 dB (reaches
@@ -141,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginColours,
     ::testing::Values(ColourCase { "negative", -3, R }, ColourCase { "justBelowTen", 9.49, R },
         ColourCase { "halfToEvenTen", 9.5, Y }, ColourCase { "nineteen", 19.4, Y },
         ColourCase { "halfToEvenTwenty", 20.5, G }, ColourCase { "twentyEight", 28.49, G },
-        ColourCase { "halfToEvenTwentyEight", 28.5, G }, ColourCase { "above", 28.51, P }),
+        ColourCase { "halfToEvenTwentyEight", 28.5, G }, ColourCase { "above", 28.51, P },
+        ColourCase { "farBelowAnInt", -1e12, R }, ColourCase { "farBeyondAnInt", 1e12, P }),
     RowName());
 
 // Three significant figures in watts.

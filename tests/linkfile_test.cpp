@@ -1,6 +1,7 @@
 // The link file: what it holds, the files it refuses (with the user's message), the separator
 // conversion, the size limit and the atomic write.
 
+#include <optional>
 #include <variant>
 
 #include <QDir>
@@ -154,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
             "traz o comprimento do cabo da estação B (\"cableLength\") com 41 caracteres, e a "
             "caixa aceita até 40" },
         BadFile { "bothUnits", exampleWith("\"dbm\": false", "\"dbm\": true"),
-            "marca \"mW\" e \"DBm\" ao mesmo tempo da estação A" },
+            "marca \"mW\" e \"DBm\" ao mesmo tempo na estação A" },
+        BadFile { "bothSparkGapAnswers",
+            exampleWith("\"sparkGapYes\": false", "\"sparkGapYes\": true"),
+            "marca \"Sim\" e \"Não\" ao mesmo tempo na estação B" },
         BadFile { "unknownField", exampleWith("\"distance\"", "\"extra\": 1, \"distance\""),
             "traz um campo que o lumo não conhece, \"extra\"" },
         BadFile { "unknownStationField",
@@ -315,26 +319,33 @@ TEST_F(Files, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(entries(), QStringList { QStringLiteral("link.enlace") });
 }
 
-TEST_F(Files, AReadOnlyFolderKeepsTheOldFile)
+// A folder lumo cannot write into leaves the old file as it was: the temporary file fails to
+// open (injected, since root writes into read-only folders), and, for a user who is not root, the
+// folder made read-only.
+TEST_F(Files, AFolderThatCannotBeWrittenKeepsTheOldFile)
 {
     const QString file = path("link.enlace");
     put(file, "the old link\n");
-    ASSERT_EQ(chmod(folder.path().toLocal8Bit().constData(), 0555), 0);
-    const bool writable = QFile(path("probe")).open(QIODevice::WriteOnly);
-    if (writable) {
-        QFile::remove(path("probe"));
-        chmod(folder.path().toLocal8Bit().constData(), 0700);
-        GTEST_SKIP() << "this user writes into read-only folders (root); the failed write above "
-                        "covers the same path";
-    }
-    const std::optional<Link::FileError> error =
-        Link::writeLinkFile(file, Link::toJson(catalogueExample()));
-    chmod(folder.path().toLocal8Bit().constData(), 0700);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message,
+    const QString refused =
         QStringLiteral("O enlace não foi salvo em \"link.enlace\": o lumo não pode escrever nessa "
-                       "pasta. Nada foi mudado no disco."));
+                       "pasta. Nada foi mudado no disco.");
+    const auto openFails = [](QSaveFile &) { return false; };
+    std::optional<Link::FileError> error =
+        Link::writeLinkFile(file, Link::toJson(catalogueExample()), {}, openFails);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, refused);
     EXPECT_EQ(contents(file), "the old link\n");
+    EXPECT_EQ(entries(), QStringList { QStringLiteral("link.enlace") });
+
+    ASSERT_EQ(chmod(folder.path().toLocal8Bit().constData(), 0555), 0);
+    QFile probe(path("probe"));
+    if (!probe.open(QIODevice::WriteOnly)) {
+        error = Link::writeLinkFile(file, Link::toJson(catalogueExample()));
+        EXPECT_EQ(error ? error->message : QStringLiteral("(no error)"), refused);
+        EXPECT_EQ(contents(file), "the old link\n");
+    }
+    probe.remove();
+    chmod(folder.path().toLocal8Bit().constData(), 0700);
 }
 
 } // namespace

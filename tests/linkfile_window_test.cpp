@@ -4,15 +4,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +27,7 @@
 
 #include "app/program.h"
 #include "link/Unit5.h"
+#include "link/linkreport.h"
 #include "platform/gauge.h"
 #include "platform/print.h"
 #include "tests/support/fakeservices.h"
@@ -366,8 +370,9 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
     EXPECT_TRUE(text.contains(control<TGauge>(w.w(), "Gauge1")->colourName()));
     // The analysis page's figures of the same link.
     for (const char *figure : { "A 39.06 dBm = 8.05 W", "B 40.87 dBm = 12.2 W", "as duas",
-             "27.91 / 32.91 / 36.91 / 39.91", "altura mínima 7.87 m", "124.24 km (altura 264.53 m)",
-             "156.42 km (altura 401.95 m)", "10 dB a 5.00 km: 11 Mbps" })
+             "27.91 / 32.91 / 36.91 / 39.91", "curvatura da Terra 0.37 m, altura mínima 7.87 m",
+             "124.24 km (altura 264.53 m)", "156.42 km (altura 401.95 m)",
+             "10 dB a 5.00 km: 11 Mbps" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
     EXPECT_TRUE(text.contains(QStringLiteral("Frequência em GHz:")));
     EXPECT_TRUE(text.contains(QStringLiteral("2,4")));
@@ -377,6 +382,51 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.contains("/FontFile2")) << "the fonts are embedded";
     EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595")) << "A4";
+}
+
+// A page that cannot be drawn is an error in the user's words, and leaves no file behind: the
+// PDF writer's device is already taken by another painter, or the folder does not exist.
+TEST_F(Files, APdfThatCannotBeDrawnLeavesNoFile)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    const auto deviceTaken = [](QPagedPaintDevice &device, const Link::ReportPage &page) {
+        QPainter other(&device);
+        return Link::drawReportPage(device, page);
+    };
+    const std::optional<Link::FileError> error =
+        Link::writeReportPdf(path("link.pdf"), w.form->reportPage(), deviceTaken);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message,
+        QStringLiteral("O PDF não foi salvo em \"link.pdf\": a página não pôde ser desenhada. "
+                       "Nada foi mudado no disco."));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
+
+    EXPECT_FALSE(w.form->exportPdf(path("missing/link.pdf")));
+    EXPECT_EQ(w.fake.errors,
+        QStringList { QStringLiteral("O PDF não foi salvo em \"link.pdf\": o lumo não pode "
+                                     "escrever nessa pasta. Nada foi mudado no disco.") });
+    EXPECT_FALSE(QFileInfo::exists(path("missing")));
+}
+
+// A printer that cannot begin the job: "Imprimir…" says so, through the error display.
+TEST_F(Files, APrinterThatCannotStartIsAnError)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    w.fake.printer = [&](const Platform::DrawPages &draw) {
+        QPdfWriter unwritable(path("missing/printed.pdf"));
+        draw(unwritable);
+    };
+    control<QTabWidget>(w.w(), "PageControl1")->setCurrentIndex(1);
+    click(control(control(w.w(), "TabSheet2"), "PrintButton"));
+    EXPECT_TRUE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
+    EXPECT_EQ(w.fake.errors,
+        QStringList { QStringLiteral("A impressão não pôde ser iniciada: a impressora escolhida "
+                                     "não aceitou o trabalho. Nada foi impresso.") });
 }
 
 // The four buttons sit on the analysis page, and only there; each asks for its dialog.
