@@ -1,4 +1,4 @@
-#include "link/linkbudget.h"
+#include "link/model/linkbudget.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "link/linkanalysis.h"
-#include "link/linkbudget.h"
+#include "link/model/analysistext.h"
+#include "link/model/linkanalysis.h"
+#include "link/model/linkbudget.h"
 #include "numtext/numtext.h"
 
 namespace {
@@ -118,7 +119,7 @@ void checkRating(double linkLevel, const Link::SensitivityChoice &choice, std::s
     }
 }
 
-bool finiteOrNone(const Link::Figure &figure)
+bool finiteOrNone(const Link::OptionalFigure &figure)
 {
     return !figure || std::isfinite(*figure);
 }

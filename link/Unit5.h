@@ -18,9 +18,9 @@
 
 #include <QDialog>
 
-#include "link/linkbudget.h"
-#include "link/linkfile.h"
-#include "link/linkreport.h"
+#include "link/io/linkfile.h"
+#include "link/io/linkreport.h"
+#include "link/model/linkbudget.h"
 #include "platform/services.h"
 
 class QChar;

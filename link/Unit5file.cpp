@@ -15,10 +15,10 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/levelchart.h"
-#include "link/linkanalysis.h"
-#include "link/linkfile.h"
-#include "link/linkreport.h"
+#include "link/io/chartpainter.h"
+#include "link/io/linkfile.h"
+#include "link/io/linkreport.h"
+#include "link/model/analysistext.h"
 #include "platform/combobox.h"
 #include "platform/gauge.h"
 #include "platform/text.h"
@@ -99,47 +99,6 @@ protected:
 private:
     std::function<void()> m_action;
 };
-
-// The analysis page's figures line by line, in its words and with its numbers.
-QStringList analysisLines(const Link::LinkAnalysis &a)
-{
-    using Link::figureText;
-    const auto f = [](const Link::Figure &value) { return Platform::fromStd(figureText(value)); };
-    const auto margins = [&f](const Link::DirectionFigures &d) {
-        QStringList m;
-        for (std::size_t i = 0; i < d.marginsDb.size(); ++i)
-            m << f(d.marginsDb[i]);
-        return m.join(QStringLiteral(" / "));
-    };
-    QStringList rates;
-    for (const Link::SensitivityChoice &choice : Link::sensitivityChoices)
-        rates << Platform::fromStd(choice.rateCaption);
-    const QString rateList = rates.join(QStringLiteral(" / "));
-    QStringList lines;
-    lines << QStringLiteral("Nível recebido em B (A transmite): %1 dBm; margens (%2): %3 dB")
-                 .arg(f(a.atB.levelDbm), rateList, margins(a.atB));
-    lines << QStringLiteral("Nível recebido em A (B transmite): %1 dBm; margens: %2 dB")
-                 .arg(f(a.atA.levelDbm), margins(a.atA));
-    lines << QStringLiteral("Direção que limita o enlace: %1")
-                 .arg(Platform::fromStd(Link::limitingText(a.limiting)));
-    lines << QStringLiteral("Potência irradiada (EIRP): A %1 dBm = %2 W; B %3 dBm = %4 W")
-                 .arg(f(a.eirpADbm), Platform::fromStd(Link::wattsText(a.eirpAW)), f(a.eirpBDbm),
-                     Platform::fromStd(Link::wattsText(a.eirpBW)));
-    lines << QStringLiteral("No meio do caminho: raio de Fresnel %1 m, 60 % %2 m, curvatura da "
-                            "Terra %3 m, altura mínima %4 m")
-                 .arg(f(a.midPath.fresnelRadiusM), f(a.midPath.clearRadiusM),
-                     f(a.midPath.earthBulgeM), f(a.midPath.heightM));
-    for (std::size_t i = 0; i < a.reach.size(); ++i) {
-        const Link::RateReach &r = a.reach[i];
-        lines << QStringLiteral("Alcance a %1: %2 km (altura %3 m); com 10 dB de folga %4 km "
-                                "(altura %5 m)")
-                     .arg(rates[static_cast<qsizetype>(i)], f(r.reachKm), f(r.heightM),
-                         f(r.fadeReachKm), f(r.fadeHeightM));
-    }
-    lines << QStringLiteral("Mais rápida com 10 dB a %1 km: %2")
-                 .arg(f(a.distanceKm), Platform::fromStd(Link::fastestRateText(a)));
-    return lines;
-}
 
 } // namespace
 
@@ -320,7 +279,8 @@ Link::ReportPage TForm5::reportPage()
     page.gaugeMaximum = ui->Gauge1->maximum();
     page.rate = ui->Label72->text().trimmed() + QLatin1Char(' ') + ui->Label93->text().trimmed();
     if (const std::optional<Link::LinkAnalysis> &analysis = ui->TabSheet2->analysis()) {
-        page.analysis = analysisLines(*analysis);
+        for (const std::string &line : Link::analysisLines(*analysis))
+            page.analysis << Platform::fromStd(line);
         page.drawChart = [analysis = *analysis](QPainter &painter, const QRectF &area) {
             Link::drawLevelChart(painter, area, analysis);
         };

@@ -9,9 +9,9 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/bandcolour.h"
-#include "link/linkanalysis.h"
-#include "link/linkbudget.h"
+#include "link/io/bandcolour.h"
+#include "link/model/linkanalysis.h"
+#include "link/model/linkbudget.h"
 #include "platform/cell.h"
 #include "platform/gauge.h"
 #include "platform/text.h"
@@ -156,7 +156,7 @@ void TForm5::RadioButton4Click()
 void TForm5::showRating(const Link::SensitivityChoice &choice)
 {
     const Link::MarginRating rating = Link::rateMargin(m_lastLinkLevel, choice.sensitivity);
-    ui->Gauge1->setForeColor(Link::bandColour(rating.colour));
+    ui->Gauge1->setForeColor(Link::bandColour(rating.band));
     ui->Gauge1->setProgress(rating.progress);
     Platform::setCellText(ui->Label68, fromStd(rating.marginCell));
     Platform::setCellText(ui->Label72, fromStd(choice.rateCaption));

@@ -10,8 +10,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "link/bandcolour.h"
+#include "link/io/bandcolour.h"
 #include "link/levelchart.h"
+#include "link/model/analysistext.h"
 #include "platform/text.h"
 
 #include "ui_analysispage.h"
@@ -22,23 +23,22 @@ using Platform::fromStd;
 
 // The gauge's band colours, with a text colour that reads on each: black on yellow, white on the
 // others.
-void paintBand(QLabel *cell, Link::GaugeColour colour)
+void paintBand(QLabel *cell, Link::MarginBand band)
 {
     QPalette palette = cell->palette();
-    palette.setColor(QPalette::Window, Link::bandColour(colour));
+    palette.setColor(QPalette::Window, Link::bandColour(band));
     palette.setColor(QPalette::WindowText,
-        colour == Link::GaugeColour::Yellow ? QColor(Platform::Colours::black.rgb)
-                                            : QColor(Platform::Colours::white.rgb));
+        band == Link::MarginBand::Yellow ? QColor(Platform::Colours::black.rgb)
+                                         : QColor(Platform::Colours::white.rgb));
     cell->setPalette(palette);
 }
 
-QString unit(const Link::Figure &value, const char *name)
+QString unit(const Link::OptionalFigure &value, const char *name)
 {
-    return fromStd(Link::figureText(value))
-        + (value ? QLatin1Char(' ') + QLatin1String(name) : QString());
+    return fromStd(Link::figureText(value, name));
 }
 
-QString watts(const Link::Figure &value)
+QString watts(const Link::OptionalFigure &value)
 {
     return fromStd(Link::wattsText(value)) + (value ? QStringLiteral(" W") : QString());
 }
@@ -118,9 +118,9 @@ void TAnalysisPage::fill()
         ui->MarginAtA4 };
     for (std::size_t i = 0; i < 4; ++i) {
         atB[i]->setText(fromStd(Link::figureText(a.atB.marginsDb[i])));
-        paintBand(atB[i], a.atB.colours[i]);
+        paintBand(atB[i], a.atB.bands[i]);
         atA[i]->setText(fromStd(Link::figureText(a.atA.marginsDb[i])));
-        paintBand(atA[i], a.atA.colours[i]);
+        paintBand(atA[i], a.atA.bands[i]);
     }
     ui->Limiting->setText(fromStd(Link::limitingText(a.limiting)));
 

@@ -15,7 +15,7 @@
 
 #include <QWidget>
 
-#include "link/linkanalysis.h"
+#include "link/model/linkanalysis.h"
 
 class QDialog;
 class QHBoxLayout;

@@ -24,8 +24,9 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
+#include "link/io/chartpainter.h"
 #include "link/levelchart.h"
-#include "link/linkanalysis.h"
+#include "link/model/linkanalysis.h"
 #include "tests/support/captions.h"
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
@@ -409,7 +410,7 @@ struct SpanCase
 {
     const char *name;
     double distanceKm;
-    Link::Figure longestReachKm;
+    Link::OptionalFigure longestReachKm;
     double fromKm;
     double toKm;
 };

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "link/linkanalysis.h"
-#include "link/linkbudget.h"
+#include "link/model/analysistext.h"
+#include "link/model/linkanalysis.h"
+#include "link/model/linkbudget.h"
 #include "tests/support/errors.h"
 #include "tests/support/linkinputs.h"
 
@@ -16,10 +17,10 @@ namespace {
 
 using TestRows::PrintTo;
 
-using Link::Figure;
-using Link::GaugeColour;
 using Link::LimitingDirection;
 using Link::LinkBudgetInput;
+using Link::MarginBand;
+using Link::OptionalFigure;
 
 // The catalogue's link with A sending 20,003 dBm and B 20: A receives 0.003 dB less than B, and
 // both levels read -54.09.
@@ -47,7 +48,7 @@ std::array<std::string, 4> texts(const std::array<double, 4> &values)
 }
 
 std::array<std::string, 4> texts(
-    const std::array<Link::RateReach, 4> &reach, Figure Link::RateReach::*field)
+    const std::array<Link::RateReach, 4> &reach, OptionalFigure Link::RateReach::*field)
 {
     return { Link::figureText(reach[0].*field), Link::figureText(reach[1].*field),
         Link::figureText(reach[2].*field), Link::figureText(reach[3].*field) };
@@ -62,7 +63,7 @@ struct ExampleCase
     std::string levelAtA;
     LimitingDirection limiting;
     std::array<std::string, 4> marginsAtB;
-    std::array<GaugeColour, 4> coloursAtB;
+    std::array<MarginBand, 4> coloursAtB;
     std::array<std::string, 4> marginsAtA;
     std::string eirpA, wattsA, eirpB, wattsB;
     std::array<std::string, 4> midPath; // r1, 60 %, bulge, height
@@ -82,7 +83,7 @@ TEST_P(Examples, GiveEveryFigureOfThePage)
     EXPECT_EQ(Link::figureText(a.atA.levelDbm), c.levelAtA);
     EXPECT_EQ(a.limiting, c.limiting);
     EXPECT_EQ(texts(a.atB.marginsDb), c.marginsAtB);
-    EXPECT_EQ(a.atB.colours, c.coloursAtB);
+    EXPECT_EQ(a.atB.bands, c.coloursAtB);
     EXPECT_EQ(texts(a.atA.marginsDb), c.marginsAtA);
     EXPECT_EQ(Link::figureText(a.eirpADbm), c.eirpA);
     EXPECT_EQ(Link::wattsText(a.eirpAW), c.wattsA);
@@ -100,16 +101,16 @@ TEST_P(Examples, GiveEveryFigureOfThePage)
     // The chart draws the level the reach is worked out from: at each reach it meets the
     // sensitivity.
     for (std::size_t i = 0; i < a.reach.size(); ++i) {
-        const Figure level = Link::weakerLevelAt(a, a.reach[i].reachKm.value_or(0));
+        const OptionalFigure level = Link::weakerLevelAt(a, a.reach[i].reachKm.value_or(0));
         ASSERT_TRUE(level) << i;
         EXPECT_NEAR(*level, -Link::sensitivityChoices[i].sensitivity, 1e-9) << i;
     }
 }
 
-constexpr GaugeColour R = GaugeColour::Red;
-constexpr GaugeColour Y = GaugeColour::Yellow;
-constexpr GaugeColour G = GaugeColour::Green;
-constexpr GaugeColour P = GaugeColour::Purple;
+constexpr MarginBand R = MarginBand::Red;
+constexpr MarginBand Y = MarginBand::Yellow;
+constexpr MarginBand G = MarginBand::Green;
+constexpr MarginBand P = MarginBand::Purple;
 
 INSTANTIATE_TEST_SUITE_P(Worked, Examples,
     ::testing::Values(
@@ -146,7 +147,7 @@ struct ColourCase
 {
     const char *name;
     double margin;
-    GaugeColour colour;
+    MarginBand colour;
 };
 
 void PrintTo(const ColourCase &c, std::ostream *out)
@@ -160,9 +161,9 @@ class MarginColours : public ::testing::TestWithParam<ColourCase>
 
 TEST_P(MarginColours, FollowTheGaugeBands)
 {
-    EXPECT_EQ(Link::marginColour(GetParam().margin), GetParam().colour);
+    EXPECT_EQ(Link::marginBand(GetParam().margin), GetParam().colour);
     // The same band the report's rating gives for a level with that margin at -82 dBm.
-    EXPECT_EQ(Link::rateMargin(GetParam().margin - 82, 82).colour, GetParam().colour);
+    EXPECT_EQ(Link::rateMargin(GetParam().margin - 82, 82).band, GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, MarginColours,
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginColours,
 struct WattsCase
 {
     const char *name;
-    Figure watts;
+    OptionalFigure watts;
     const char *text;
 };
 

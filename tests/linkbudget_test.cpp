@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "link/linkbudget.h"
+#include "link/model/linkbudget.h"
 #include "numtext/numtext.h"
 #include "tests/support/errors.h"
 #include "tests/support/linkinputs.h"
@@ -20,8 +20,8 @@ namespace {
 
 using TestRows::PrintTo;
 
-using Link::GaugeColour;
 using Link::LinkBudgetInput;
+using Link::MarginBand;
 using Link::StationCells;
 
 std::array<std::string, 8> column(const StationCells &c)
@@ -33,7 +33,7 @@ std::array<std::string, 8> column(const StationCells &c)
 struct Margin
 {
     int margin;
-    GaugeColour colour;
+    MarginBand colour;
     int progress;
 };
 
@@ -102,15 +102,15 @@ TEST_P(WorkedExamples, GiveTheReportAndTheMargins)
         SCOPED_TRACE(choice.sensitivity);
         EXPECT_EQ(rating.margin, c.margins[i].margin);
         EXPECT_EQ(rating.marginCell, std::to_string(c.margins[i].margin) + " DB");
-        EXPECT_EQ(rating.colour, c.margins[i].colour);
+        EXPECT_EQ(rating.band, c.margins[i].colour);
         EXPECT_EQ(rating.progress, c.margins[i].progress);
     }
 }
 
-constexpr auto red = GaugeColour::Red;
-constexpr auto yellow = GaugeColour::Yellow;
-constexpr auto green = GaugeColour::Green;
-constexpr auto purple = GaugeColour::Purple;
+constexpr auto red = MarginBand::Red;
+constexpr auto yellow = MarginBand::Yellow;
+constexpr auto green = MarginBand::Green;
+constexpr auto purple = MarginBand::Purple;
 
 INSTANTIATE_TEST_SUITE_P(HandCalculated, WorkedExamples,
     ::testing::Values(
@@ -385,7 +385,7 @@ TEST_P(MarginBands, ColourAndProgress)
     const Link::MarginRating rating = Link::rateMargin(c.level, c.sensitivity);
     EXPECT_EQ(rating.margin, c.expected.margin);
     EXPECT_EQ(rating.marginCell, std::to_string(c.expected.margin) + " DB");
-    EXPECT_EQ(rating.colour, c.expected.colour);
+    EXPECT_EQ(rating.band, c.expected.colour);
     EXPECT_EQ(rating.progress, c.expected.progress);
 }
 
@@ -422,7 +422,7 @@ TEST(MarginRounding, FailsBeyondThe64BitRange)
 
 // The independent calculation's ratings: the four choices on one last link level each.
 
-GaugeColour colourNamed(const QString &name)
+MarginBand colourNamed(const QString &name)
 {
     if (name == QLatin1String("clYellow"))
         return yellow;
@@ -454,7 +454,7 @@ TEST_P(RatingVectors, MatchEveryChoice)
         EXPECT_EQ(choice.rateCaption, expected[QStringLiteral("Label72")].toString().toStdString());
         EXPECT_EQ(choice.sensitivityCaption,
             expected[QStringLiteral("Label93")].toString().toStdString());
-        EXPECT_EQ(rating.colour, colourNamed(gauge[QStringLiteral("colour")].toString()));
+        EXPECT_EQ(rating.band, colourNamed(gauge[QStringLiteral("colour")].toString()));
         EXPECT_EQ(rating.progress, gauge[QStringLiteral("progress")].toInt());
     }
 }
@@ -549,7 +549,7 @@ TEST_P(LinkVectors, MatchTheReport)
             << it.key().toStdString();
     // A fresh gauge stands at 5 in red; the choices are enabled once a rating is written.
     const QJsonObject gauge = c[QStringLiteral("gauge")].toObject();
-    EXPECT_EQ(report.rating ? report.rating->colour : red,
+    EXPECT_EQ(report.rating ? report.rating->band : red,
         colourNamed(gauge[QStringLiteral("colour")].toString()));
     EXPECT_EQ(
         report.rating ? report.rating->progress : 5, gauge[QStringLiteral("progress")].toInt());
@@ -568,7 +568,7 @@ TEST_P(LinkVectors, MatchTheReport)
         EXPECT_EQ(choice.sensitivityCaption,
             expected[QStringLiteral("Label93")].toString().toStdString());
         const QJsonObject rated = expected[QStringLiteral("gauge")].toObject();
-        EXPECT_EQ(rating.colour, colourNamed(rated[QStringLiteral("colour")].toString()));
+        EXPECT_EQ(rating.band, colourNamed(rated[QStringLiteral("colour")].toString()));
         EXPECT_EQ(rating.progress, rated[QStringLiteral("progress")].toInt());
     }
 }

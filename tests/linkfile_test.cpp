@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "link/linkfile.h"
+#include "link/io/linkfile.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 

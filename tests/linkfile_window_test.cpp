@@ -27,7 +27,7 @@
 
 #include "app/program.h"
 #include "link/Unit5.h"
-#include "link/linkreport.h"
+#include "link/io/linkreport.h"
 #include "platform/gauge.h"
 #include "platform/print.h"
 #include "tests/support/fakeservices.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/linkbudget.h"
+#include "link/model/linkbudget.h"
 
 // The inputs of the two worked examples of the link budget, as the calculator's fields hold them.
 

@@ -17,7 +17,8 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/linkanalysis.h"
+#include "link/model/analysistext.h"
+#include "link/model/linkanalysis.h"
 #include "platform/text.h"
 #include "tests/support/session.h"
 

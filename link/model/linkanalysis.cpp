@@ -1,4 +1,4 @@
-#include "link/linkanalysis.h"
+#include "link/model/linkanalysis.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,9 +14,7 @@ namespace Link {
 
 namespace {
 
-    constexpr std::string_view offScale = "fora de escala";
-
-    Figure figure(long double value)
+    OptionalFigure figure(long double value)
     {
         if (!std::isfinite(value) || std::fabs(value) > DBL_MAX)
             return std::nullopt;
@@ -35,13 +33,13 @@ namespace {
         for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
             d.marginsDb[i] = static_cast<double>(
                 static_cast<long double>(levelDbm) + sensitivityChoices[i].sensitivity);
-            d.colours[i] = marginColour(d.marginsDb[i]);
+            d.bands[i] = marginBand(d.marginsDb[i]);
         }
         return d;
     }
 
     // Power + antenna gain - total loss, in dBm, and the same in watts.
-    void eirp(const StationResult &station, Figure &dbm, Figure &watts)
+    void eirp(const StationResult &station, OptionalFigure &dbm, OptionalFigure &watts)
     {
         dbm = figure((static_cast<long double>(station.powerDbm) + station.antennaGainDbi)
             - station.totalLossDb);
@@ -51,20 +49,20 @@ namespace {
 
     // The distance at which a margin shrinks to `kept`: free-space loss grows by 20 log10 of the
     // distance ratio.
-    Figure reachFor(double distanceKm, double marginDb, double keptDb)
+    OptionalFigure reachFor(double distanceKm, double marginDb, double keptDb)
     {
         return figure(
             distanceKm * std::pow(10.0L, (static_cast<long double>(marginDb) - keptDb) / 20));
     }
 
-    Figure heightAt(const Figure &distanceKm, double frequencyGhz)
+    OptionalFigure heightAt(const OptionalFigure &distanceKm, double frequencyGhz)
     {
         return distanceKm ? midPathClearance(*distanceKm, frequencyGhz).heightM : std::nullopt;
     }
 
 } // namespace
 
-GaugeColour marginColour(double marginDb)
+MarginBand marginBand(double marginDb)
 {
     // nearbyint rounds halves to even in the default rounding mode, as Round does. A margin
     // beyond the 32-bit range is kept at the range's end, as the report keeps it; one that is not
@@ -122,83 +120,12 @@ LinkAnalysis analyseLink(const StationsResult &stations, const PathResult &path)
     return a;
 }
 
-Figure weakerLevelAt(const LinkAnalysis &analysis, double distanceKm)
+OptionalFigure weakerLevelAt(const LinkAnalysis &analysis, double distanceKm)
 {
     if (!(distanceKm > 0) || !(analysis.distanceKm > 0))
         return std::nullopt;
     return figure(static_cast<long double>(analysis.weakerLevelDbm)
         - 20 * std::log10(static_cast<long double>(distanceKm) / analysis.distanceKm));
-}
-
-std::string figureText(const Figure &value)
-{
-    return value ? twoDecimals(*value) : std::string(offScale);
-}
-
-std::string wattsText(const Figure &watts)
-{
-    if (!watts)
-        return std::string(offScale);
-    const long double value = *watts;
-    if (value <= 0)
-        return "0.00";
-    // The value in units of its third significant digit; powers of ten above one are exact.
-    const auto inThirdDigits = [value](int exponent) {
-        return exponent <= 2 ? value * std::pow(10.0L, 2 - exponent)
-                             : value / std::pow(10.0L, exponent - 2);
-    };
-    int exponent = static_cast<int>(std::floor(std::log10(value)));
-    // 9.996 W is "10.0", not "10.00": the exponent of the rounded value counts.
-    if (std::round(inThirdDigits(exponent)) >= 1000)
-        ++exponent;
-    if (exponent >= -3 && exponent < 6)
-        return NumText::str(exponent >= 2 ? static_cast<double>(
-                                std::round(inThirdDigits(exponent)) * std::pow(10.0L, exponent - 2))
-                                          : *watts,
-            1, exponent >= 2 ? 0 : 2 - exponent);
-    const long double mantissa = std::round(inThirdDigits(exponent)) / 100;
-    return NumText::str(static_cast<double>(mantissa), 1, 2) + "E"
-        + NumText::str(std::int64_t { exponent });
-}
-
-std::string limitingText(LimitingDirection limiting)
-{
-    switch (limiting) {
-    case LimitingDirection::AtB:
-        return "recepção em B";
-    case LimitingDirection::AtA:
-        return "recepção em A";
-    case LimitingDirection::Both:
-        break;
-    }
-    return "as duas";
-}
-
-std::string fastestRateText(const LinkAnalysis &analysis)
-{
-    if (analysis.fastestWithFadeMargin < 0)
-        return "nenhuma";
-    return std::string(
-        sensitivityChoices[static_cast<std::size_t>(analysis.fastestWithFadeMargin)].rateCaption);
-}
-
-std::string chartDescription(const LinkAnalysis &analysis)
-{
-    std::string text = "Gráfico do nível recebido na direção mais fraca (";
-    text += analysis.limiting == LimitingDirection::Both ? std::string("as duas iguais")
-                                                         : limitingText(analysis.limiting);
-    text += ") em função da distância, em escala logarítmica. A ";
-    text += twoDecimals(analysis.distanceKm) + " km, a distância digitada, o nível é "
-        + twoDecimals(analysis.weakerLevelDbm) + " dBm. Sensibilidades:";
-    for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
-        const SensitivityChoice &c = sensitivityChoices[i];
-        text += i == 0 ? " " : "; ";
-        text += "-" + std::to_string(c.sensitivity) + " dBm (" + std::string(c.rateCaption)
-            + "), alcance de " + figureText(analysis.reach[i].reachKm) + " km, ou "
-            + figureText(analysis.reach[i].fadeReachKm) + " km com 10 dB de folga";
-    }
-    text += ". A faixa sombreada marca os 10 dB de folga acima de cada sensibilidade.";
-    return text;
 }
 
 } // namespace Link

@@ -15,29 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "link/model/linkinputs.h"
+
 namespace Link {
-
-struct StationInput
-{
-    std::string powerText;
-    bool powerInMilliwatts = false;
-    bool powerInDbm = false;
-    std::string antennaGainText;
-    std::string cableModelText;
-    std::string ownAttenuationText; // dB per 100 m, typed by the user
-    std::string cableLengthText;
-    bool sparkGapYes = false;
-    bool sparkGapNo = false;
-    std::string connectorCountText;
-};
-
-struct LinkBudgetInput
-{
-    std::string distanceText; // km
-    std::string frequencyText; // GHz
-    StationInput stationA;
-    StationInput stationB;
-};
 
 // A station's attenuation per 100 m as a text, possibly empty. A catalogue figure is one of the
 // program's own texts, written with a comma whatever the system's separator; the own attenuation
@@ -94,17 +74,17 @@ struct PathResult
     std::string levelCell; // Label66
 };
 
-enum class GaugeColour { Red, Yellow, Green, Purple };
+// The band a margin in whole dB falls in, as the gauge paints it.
+enum class MarginBand { Red, Yellow, Green, Purple };
 
-// The gauge's band for a margin in whole dB: red below 10, yellow below 20, green up to 28,
-// purple above.
-GaugeColour bandOf(std::int32_t margin);
+// Red below 10, yellow below 20, green up to 28, purple above.
+MarginBand bandOf(std::int32_t margin);
 
 struct MarginRating
 {
     std::int32_t margin = 0; // signed, not clamped
     int progress = 0; // the margin kept within 0..29
-    GaugeColour colour = GaugeColour::Red;
+    MarginBand band = MarginBand::Red;
     std::string marginCell; // Label68
 };
 

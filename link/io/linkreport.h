@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "link/linkfile.h"
+#include "link/io/linkfile.h"
 
 class QPagedPaintDevice;
 class QPainter;

@@ -1,4 +1,4 @@
-#include "link/linkreport.h"
+#include "link/io/linkreport.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -6,20 +6,18 @@
 // sensitivities and which direction limits the link, the power each antenna radiates (EIRP), the
 // clearance the radio path needs at mid-path (60 % of the first Fresnel zone over the earth's
 // bulge for k = 4/3) and, for each rate, how far the weaker direction still reaches with no margin
-// and with 10 dB of fade margin. The texts the page and the chart's description show are composed
-// here too, with the report's two-decimal numbers, so they can be checked without a window.
-// Nothing here fails: a figure too large for a double (the reach of an absurd gain) has no value
-// and is written "fora de escala".
+// and with 10 dB of fade margin. Its words are in link/model/analysistext.h. Nothing here fails: a
+// figure too large for a double (the reach of an absurd gain) has no value.
 
 #include <array>
 #include <optional>
-#include <string>
 
-#include "link/linkbudget.h"
+#include "link/model/linkbudget.h"
 
 namespace Link {
 
-using Figure = std::optional<double>;
+// A figure that may have no value: one too large for a double is off the scale.
+using OptionalFigure = std::optional<double>;
 
 inline constexpr double speedOfLight = 299'792'458; // m/s
 inline constexpr double earthRadiusM = 6'371'000;
@@ -36,27 +34,27 @@ struct DirectionFigures
 {
     double levelDbm = 0;
     std::array<double, 4> marginsDb {};
-    std::array<GaugeColour, 4> colours {};
+    std::array<MarginBand, 4> bands {};
 };
 
 // The radio path at its middle: the first Fresnel zone's radius, the 60 % of it kept clear, the
 // earth's bulge, and their sum, the lowest height of the radio line above flat ground there.
 struct MidPath
 {
-    Figure fresnelRadiusM;
-    Figure clearRadiusM;
-    Figure earthBulgeM;
-    Figure heightM;
+    OptionalFigure fresnelRadiusM;
+    OptionalFigure clearRadiusM;
+    OptionalFigure earthBulgeM;
+    OptionalFigure heightM;
 };
 
 // How far the weaker direction reaches at one rate: with a margin of 0 dB and of 10 dB, each with
 // the mid-path height the link needs at that distance.
 struct RateReach
 {
-    Figure reachKm;
-    Figure heightM;
-    Figure fadeReachKm;
-    Figure fadeHeightM;
+    OptionalFigure reachKm;
+    OptionalFigure heightM;
+    OptionalFigure fadeReachKm;
+    OptionalFigure fadeHeightM;
 };
 
 struct LinkAnalysis
@@ -67,17 +65,17 @@ struct LinkAnalysis
     DirectionFigures atA; // B transmits
     LimitingDirection limiting = LimitingDirection::Both;
     double weakerLevelDbm = 0; // the report's link level
-    Figure eirpADbm;
-    Figure eirpAW;
-    Figure eirpBDbm;
-    Figure eirpBW;
+    OptionalFigure eirpADbm;
+    OptionalFigure eirpAW;
+    OptionalFigure eirpBDbm;
+    OptionalFigure eirpBW;
     MidPath midPath; // at the distance typed
     std::array<RateReach, 4> reach {}; // in the order of sensitivityChoices
     int fastestWithFadeMargin = -1; // index into sensitivityChoices, -1 for none
 };
 
-// The band of the gauge for a margin, rounded as rateMargin rounds it (halves to even).
-GaugeColour marginColour(double marginDb);
+// The band of a margin in dB, rounded as rateMargin rounds it (halves to even).
+MarginBand marginBand(double marginDb);
 
 MidPath midPathClearance(double distanceKm, double frequencyGhz);
 
@@ -85,13 +83,6 @@ LinkAnalysis analyseLink(const StationsResult &stations, const PathResult &path)
 
 // The received level of the weaker direction at another distance: free-space loss grows by
 // 20 log10 of the distance ratio.
-Figure weakerLevelAt(const LinkAnalysis &analysis, double distanceKm);
-
-// Texts, numbers as the report writes them (two decimals, a point).
-std::string figureText(const Figure &value); // "12.50", or "fora de escala"
-std::string wattsText(const Figure &watts); // three significant figures: "8.05", "12.2", "0.100"
-std::string limitingText(LimitingDirection limiting); // "recepção em B", "as duas"
-std::string fastestRateText(const LinkAnalysis &analysis); // "11 Mbps", "nenhuma"
-std::string chartDescription(const LinkAnalysis &analysis);
+OptionalFigure weakerLevelAt(const LinkAnalysis &analysis, double distanceKm);
 
 } // namespace Link

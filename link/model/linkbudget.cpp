@@ -1,4 +1,4 @@
-#include "link/linkbudget.h"
+#include "link/model/linkbudget.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -220,15 +220,15 @@ PathResult computePath(double distanceKm, double frequencyGhz, const StationResu
     return result;
 }
 
-GaugeColour bandOf(std::int32_t margin)
+MarginBand bandOf(std::int32_t margin)
 {
     if (margin < 10)
-        return GaugeColour::Red;
+        return MarginBand::Red;
     if (margin < 20)
-        return GaugeColour::Yellow;
+        return MarginBand::Yellow;
     if (margin <= 28)
-        return GaugeColour::Green;
-    return GaugeColour::Purple;
+        return MarginBand::Green;
+    return MarginBand::Purple;
 }
 
 MarginRating rateMargin(double linkLevelDb, int sensitivity)
@@ -243,7 +243,7 @@ MarginRating rateMargin(double linkLevelDb, int sensitivity)
     rating.margin = static_cast<std::int32_t>(std::clamp<std::int64_t>(nearest,
         std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     rating.progress = std::clamp<std::int32_t>(rating.margin, 0, gaugeMaximum);
-    rating.colour = bandOf(rating.margin);
+    rating.band = bandOf(rating.margin);
     rating.marginCell = joined({ NumText::str(std::int64_t { rating.margin }), " DB" });
     return rating;
 }

@@ -5,21 +5,21 @@
 
 #include <QColor>
 
-#include "link/linkbudget.h"
+#include "link/model/linkbudget.h"
 #include "platform/gauge.h"
 
 namespace Link {
 
-inline QColor bandColour(GaugeColour band)
+inline QColor bandColour(MarginBand band)
 {
     switch (band) {
-    case GaugeColour::Red:
+    case MarginBand::Red:
         return QColor(Platform::Colours::red.rgb);
-    case GaugeColour::Yellow:
+    case MarginBand::Yellow:
         return QColor(Platform::Colours::yellow.rgb);
-    case GaugeColour::Green:
+    case MarginBand::Green:
         return QColor(Platform::Colours::green.rgb);
-    case GaugeColour::Purple:
+    case MarginBand::Purple:
         break;
     }
     return QColor(Platform::Colours::purple.rgb);

@@ -1,4 +1,4 @@
-#include "link/linkfile.h"
+#include "link/io/linkfile.h"
 
 #include <array>
 

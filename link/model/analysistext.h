@@ -1,0 +1,25 @@
+#pragma once
+
+// The analysis in words, with no widgets: every text the analysis page, the printed page and the
+// chart's description show for a LinkAnalysis, with the report's two-decimal numbers (a point as
+// the separator). A figure off the scale is written "fora de escala".
+
+#include <string>
+#include <vector>
+
+#include "link/model/linkanalysis.h"
+
+namespace Link {
+
+std::string figureText(const OptionalFigure &value); // "12.50", or "fora de escala"
+// The figure and its unit, "39.06 dBm"; a figure off the scale has no unit.
+std::string figureText(const OptionalFigure &value, const char *unit);
+std::string wattsText(const OptionalFigure &watts); // three significant figures: "8.05", "12.2"
+std::string limitingText(LimitingDirection limiting); // "recepção em B", "as duas"
+std::string fastestRateText(const LinkAnalysis &analysis); // "11 Mbps", "nenhuma"
+std::string chartDescription(const LinkAnalysis &analysis);
+
+// The analysis line by line, as the printed page lists it.
+std::vector<std::string> analysisLines(const LinkAnalysis &analysis);
+
+} // namespace Link
