@@ -17,6 +17,7 @@
 #include "link/analysispage.h"
 #include "numtext/numtext.h"
 #include "platform/combobox.h"
+#include "platform/freshstate.h"
 #include "platform/guard.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -81,7 +82,19 @@ void TForm5::build()
     ui->Edit2->setText(Platform::fromStd(regional(initialFrequency)));
     ui->Edit3->setText(Platform::fromStd(regional(initialPower)));
     ui->Edit5->setText(Platform::fromStd(regional(initialPower)));
+    m_stations = { {
+        { QStringLiteral("Estação A"), ui->Edit3, ui->CheckBox1, ui->CheckBox2, ui->Edit4,
+            ui->ComboBox1, ui->Edit11, ui->Edit7, ui->CheckBox3, ui->CheckBox4, ui->Edit8,
+            { ui->Label28, ui->Label29, ui->Label31, ui->Label30, ui->Label32, ui->Label33,
+                ui->Label35, ui->Label36 } },
+        { QStringLiteral("Estação B"), ui->Edit5, ui->CheckBox5, ui->CheckBox6, ui->Edit6,
+            ui->ComboBox2, ui->Edit12, ui->Edit9, ui->CheckBox7, ui->CheckBox8, ui->Edit10,
+            { ui->Label27, ui->Label37, ui->Label38, ui->Label39, ui->Label40, ui->Label41,
+                ui->Label42, ui->Label43 } },
+    } };
     prepareReport();
+    // "Abrir" brings the window back to this state before it types a file in.
+    m_fresh = std::make_unique<Platform::FreshState>(this);
     // Key preview: every key typed into any control reaches FormKeyPress first.
     installEventFilter(this);
     const QList<QWidget *> controls = findChildren<QWidget *>();

@@ -6,25 +6,36 @@
 // power unit tick disables the sensitivity choices. "Calcular" (Unit5report.cpp) fills a
 // Link::LinkBudgetInput from the controls, runs the budget of link/linkbudget.h and writes the
 // report page and the gauge in the order the budget's steps give, so an error midway leaves what
-// was already written; the sensitivity choices re-rate the last link level. Each handler runs
-// guarded: an error ends it and goes to the error display. The window keeps no state of its own
-// beyond its controls and that last level, and closing it only hides it. The controls are built
-// when the window is first shown, with FormCreate right after them.
+// was already written; the sensitivity choices re-rate the last link level. A "Calcular" that
+// reaches its end is kept whole as a Link::Computation: the analysis page, the PDF and the printed
+// page are drawn from it alone (Unit5file.cpp), and say so when the inputs have changed since.
+// Each handler runs guarded: an error ends it and goes to the error display. The window keeps no
+// state of its own beyond its controls and that last computation, and closing it only hides it.
+// The controls are built when the window is first shown, with FormCreate right after them; each
+// station's controls are listed once, in a Link::StationControls.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "link/io/linkfile.h"
-#include "link/io/linkreport.h"
-#include "link/model/linkbudget.h"
+#include "link/model/computation.h"
+#include "link/stationcontrols.h"
 #include "platform/services.h"
 
 class QChar;
-class QRadioButton;
+class QPushButton;
+
+namespace Platform {
+class FreshState;
+}
 
 namespace Ui {
 class TForm5;
@@ -41,14 +52,17 @@ public:
 
     void setVisible(bool visible) override;
 
-    // The link kept in a file and on paper (Unit5file.cpp). Opening puts the file's inputs in as
-    // the user would type them, in the input chain's order; a bad file changes nothing and is
-    // reported. Each gives false after showing what went wrong.
+    // The link kept in a file and on paper (Unit5file.cpp). Opening brings the window back to its
+    // fresh state and puts the file's inputs in as the user would type them, in the input chain's
+    // order; a bad file changes nothing and is reported. The PDF holds the last computation. Each
+    // gives false after showing what went wrong.
     Link::LinkFile linkFile();
     bool saveLinkFile(const QString &path);
     bool openLinkFile(const QString &path);
-    Link::ReportPage reportPage();
     bool exportPdf(const QString &path);
+
+    // The last "Calcular" that reached its end; none before the first one and after "Abrir".
+    const std::optional<Link::Computation> &lastComputation() const { return m_computation; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,17 +112,24 @@ private:
     void ExportarPdf();
     void Imprimir();
     void setUpFileCommands();
+    void showCommandsState();
+    std::optional<Link::Computation> computationToShare(const QString &action);
     void putInputs(const Link::LinkFile &file);
-    int maxTextLength() const;
+    std::size_t maxTextLength() const;
 
     void radiosOff();
     void checkFrequency();
     std::string regional(std::string_view commaText) const;
     void showFrequencyHint();
     Link::LinkBudgetInput readInput() const;
-    void showRating(const Link::SensitivityChoice &choice);
+    void showRating(std::size_t choice);
 
     std::unique_ptr<Ui::TForm5> ui;
     Platform::Services m_services;
-    double m_lastLinkLevel = 0; // the link level of the last computation that reached its end
+    std::array<Link::StationControls, 2> m_stations {}; // A, then B
+    std::unique_ptr<Platform::FreshState> m_fresh; // the controls as first built
+    std::optional<Link::Computation> m_computation;
+    QString m_linkPath; // the link file last opened or saved, where "Salvar…" proposes to save
+    QPointer<QPushButton> m_pdfButton;
+    QPointer<QPushButton> m_printButton;
 };

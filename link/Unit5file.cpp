@@ -1,26 +1,28 @@
+// The link calculator's file commands: "Salvar…", "Abrir…", "Exportar PDF…" and "Imprimir…", their
+// buttons on the analysis page and their keys. The PDF and the printout hold the last complete
+// computation; when the inputs have changed since, the user chooses to compute again first or to
+// keep the last computation, and the two are never mixed.
+
+#include <algorithm>
 #include <functional>
 #include <utility>
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/io/chartpainter.h"
-#include "link/io/linkfile.h"
 #include "link/io/linkreport.h"
-#include "link/model/analysistext.h"
+#include "link/stationcontrols.h"
 #include "platform/combobox.h"
-#include "platform/gauge.h"
+#include "platform/freshstate.h"
 #include "platform/text.h"
 
 #include "ui_Unit5.h"
@@ -29,51 +31,8 @@ namespace {
 
 const QString fileFilter = QStringLiteral("Enlaces do lumo (*.enlace)");
 const QString pdfFilter = QStringLiteral("Documentos PDF (*.pdf)");
-
-// Ticks a pair of boxes as the user would click them: the box to tick first (its handler unticks
-// the partner), then a box still ticked that should not be.
-void tickPair(QCheckBox *first, QCheckBox *second, bool firstTicked, bool secondTicked)
-{
-    if (firstTicked && !first->isChecked())
-        first->setChecked(true);
-    if (secondTicked && !second->isChecked())
-        second->setChecked(true);
-    if (!firstTicked && first->isChecked())
-        first->setChecked(false);
-    if (!secondTicked && second->isChecked())
-        second->setChecked(false);
-}
-
-// A box whose text is already the file's is left alone, as a user would leave it.
-void type(QLineEdit *box, const QString &text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
-
-void type(Platform::TComboBox *box, const QString &text)
-{
-    if (box->currentText() != text)
-        box->enterText(text);
-}
-
-QString powerUnit(const Link::StationFile &station)
-{
-    if (station.milliwatts)
-        return QStringLiteral("mW");
-    if (station.dbm)
-        return QStringLiteral("DBm");
-    return QStringLiteral("nenhuma");
-}
-
-QString sparkGap(const Link::StationFile &station)
-{
-    if (station.sparkGapYes)
-        return QStringLiteral("Sim");
-    if (station.sparkGapNo)
-        return QStringLiteral("Não");
-    return QStringLiteral("não marcado");
-}
+const QString commandsHint =
+    QStringLiteral("Calcule o enlace primeiro: a página traz o último cálculo completo.");
 
 // Runs `action` once, when the watched widget is first shown.
 class OnFirstShow final : public QObject
@@ -99,6 +58,12 @@ protected:
 private:
     std::function<void()> m_action;
 };
+
+QString now()
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil)
+        .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+}
 
 } // namespace
 
@@ -147,53 +112,58 @@ void TForm5::setUpFileCommands()
                 guarded([this, handler] { (this->*handler)(); });
             });
         }
+        m_pdfButton = ui->TabSheet2->findChild<QPushButton *>(QStringLiteral("PdfButton"));
+        m_printButton = ui->TabSheet2->findChild<QPushButton *>(QStringLiteral("PrintButton"));
+        showCommandsState();
     });
 }
 
-int TForm5::maxTextLength() const
+// "Exportar PDF…" and "Imprimir…" need a complete computation; until there is one, they are
+// disabled and their hint says why.
+void TForm5::showCommandsState()
 {
-    int most = ui->ComboBox1->lineEdit()->maxLength();
-    most = std::min(most, ui->ComboBox2->lineEdit()->maxLength());
-    for (const QLineEdit *box : { ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6,
-             ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit12 })
-        most = std::min(most, box->maxLength());
-    return most;
+    const std::pair<QPushButton *, QString> commands[] = {
+        { m_pdfButton, QStringLiteral("Salva o enlace e seu relatório numa página A4 em PDF") },
+        { m_printButton, QStringLiteral("Imprime a mesma página (Ctrl+P)") },
+    };
+    for (const auto &[button, tip] : commands) {
+        if (!button)
+            continue;
+        button->setEnabled(m_computation.has_value());
+        button->setToolTip(m_computation ? tip : commandsHint);
+    }
+}
+
+std::size_t TForm5::maxTextLength() const
+{
+    int most = std::min(ui->Edit1->maxLength(), ui->Edit2->maxLength());
+    for (const Link::StationControls &s : m_stations) {
+        for (const QLineEdit *box : { s.power, s.antennaGain, s.cableModel->lineEdit(),
+                 s.ownAttenuation, s.cableLength, s.connectors })
+            most = std::min(most, box->maxLength());
+    }
+    return static_cast<std::size_t>(std::max(most, 0));
 }
 
 Link::LinkFile TForm5::linkFile()
 {
     if (!ui)
         build();
-    Link::LinkFile file;
-    file.separator = QLatin1Char(m_services.decimalSeparator());
-    file.distance = ui->Edit1->text();
-    file.frequency = ui->Edit2->text();
-    const auto station = [](QLineEdit *power, QCheckBox *milliwatts, QCheckBox *dbm,
-                             QLineEdit *gain, QComboBox *model, QLineEdit *ownAttenuation,
-                             QLineEdit *length, QCheckBox *yes, QCheckBox *no,
-                             QLineEdit *connectors) {
-        return Link::StationFile { power->text(), milliwatts->isChecked(), dbm->isChecked(),
-            gain->text(), model->currentText(), ownAttenuation->text(), length->text(),
-            yes->isChecked(), no->isChecked(), connectors->text() };
-    };
-    file.stationA = station(ui->Edit3, ui->CheckBox1, ui->CheckBox2, ui->Edit4, ui->ComboBox1,
-        ui->Edit11, ui->Edit7, ui->CheckBox3, ui->CheckBox4, ui->Edit8);
-    file.stationB = station(ui->Edit5, ui->CheckBox5, ui->CheckBox6, ui->Edit6, ui->ComboBox2,
-        ui->Edit12, ui->Edit9, ui->CheckBox7, ui->CheckBox8, ui->Edit10);
-    return file;
+    return { m_services.decimalSeparator(), readInput() };
 }
 
 bool TForm5::saveLinkFile(const QString &path)
 {
-    if (const std::optional<Link::FileError> error =
-            Link::writeLinkFile(path, toJson(linkFile()))) {
+    if (const std::optional<Link::FileError> error = Link::writeLinkFile(path, linkFile())) {
         m_services.showError(error->message);
         return false;
     }
+    m_linkPath = path;
     return true;
 }
 
-// Every check comes before the first input is put in, so a bad file changes nothing.
+// Every check comes before anything changes, so a bad file changes nothing. A good one is typed
+// into the window as it was first built, so the same file always gives the same window.
 bool TForm5::openLinkFile(const QString &path)
 {
     if (!ui)
@@ -204,8 +174,12 @@ bool TForm5::openLinkFile(const QString &path)
         m_services.showError(error->message);
         return false;
     }
-    putInputs(Link::withSeparator(
-        std::get<Link::LinkFile>(read), QLatin1Char(m_services.decimalSeparator())));
+    m_fresh->restore();
+    m_computation.reset();
+    ui->TabSheet2->showHint();
+    showCommandsState();
+    putInputs(Link::withSeparator(std::get<Link::LinkFile>(read), m_services.decimalSeparator()));
+    m_linkPath = path;
     return true;
 }
 
@@ -213,127 +187,106 @@ bool TForm5::openLinkFile(const QString &path)
 // so every step the chain takes for a typed input is taken here too.
 void TForm5::putInputs(const Link::LinkFile &file)
 {
-    const Link::StationFile &a = file.stationA;
-    const Link::StationFile &b = file.stationB;
-    type(ui->Edit1, file.distance);
-    type(ui->Edit2, file.frequency);
-    tickPair(ui->CheckBox1, ui->CheckBox2, a.milliwatts, a.dbm);
-    type(ui->Edit3, a.power);
-    type(ui->Edit4, a.antennaGain);
-    type(ui->ComboBox1, a.cableModel);
-    type(ui->Edit11, a.ownAttenuation);
-    type(ui->Edit7, a.cableLength);
-    tickPair(ui->CheckBox3, ui->CheckBox4, a.sparkGapYes, a.sparkGapNo);
-    type(ui->Edit8, a.connectors);
-    tickPair(ui->CheckBox5, ui->CheckBox6, b.milliwatts, b.dbm);
-    type(ui->Edit5, b.power);
-    type(ui->Edit6, b.antennaGain);
-    type(ui->ComboBox2, b.cableModel);
-    type(ui->Edit12, b.ownAttenuation);
-    type(ui->Edit9, b.cableLength);
-    tickPair(ui->CheckBox7, ui->CheckBox8, b.sparkGapYes, b.sparkGapNo);
-    type(ui->Edit10, b.connectors);
-}
-
-Link::ReportPage TForm5::reportPage()
-{
-    const Link::LinkFile file = linkFile();
-    Link::ReportPage page;
-    page.date = QLocale(QLocale::Portuguese, QLocale::Brazil)
-                    .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
-    page.distance = file.distance;
-    page.frequency = file.frequency;
-    const Link::StationFile &a = file.stationA;
-    const Link::StationFile &b = file.stationB;
-    page.inputs = {
-        { QStringLiteral("Potência:"), a.power, b.power },
-        { QStringLiteral("Unidade da potência:"), powerUnit(a), powerUnit(b) },
-        { QStringLiteral("Antena DBi:"), a.antennaGain, b.antennaGain },
-        { QStringLiteral("Modelo do cabo:"), a.cableModel, b.cableModel },
-        { QStringLiteral("Atenuação (DB/100m):"), a.ownAttenuation, b.ownAttenuation },
-        { QStringLiteral("Distancia cabo em metros:"), a.cableLength, b.cableLength },
-        { QStringLiteral("Usa Centelhador?"), sparkGap(a), sparkGap(b) },
-        { QStringLiteral("Total Conectores:"), a.connectors, b.connectors },
+    const auto enter = [](QLineEdit *box, const std::string &text) {
+        if (box->text() != Platform::fromStd(text))
+            box->setText(Platform::fromStd(text));
     };
-    const auto row = [](const QLabel *caption, const QLabel *cellA, const QLabel *cellB) {
-        return Link::ReportRow { caption->text().trimmed(), cellA->text(), cellB->text() };
-    };
-    page.stations = {
-        row(ui->Label44, ui->Label28, ui->Label27),
-        row(ui->Label46, ui->Label29, ui->Label37),
-        row(ui->Label48, ui->Label31, ui->Label38),
-        row(ui->Label52, ui->Label30, ui->Label39),
-        row(ui->Label53, ui->Label32, ui->Label40),
-        row(ui->Label54, ui->Label33, ui->Label41),
-        row(ui->Label55, ui->Label35, ui->Label42),
-        row(ui->Label56, ui->Label36, ui->Label43),
-    };
-    page.link = {
-        { ui->Label63->text().trimmed(), ui->Label64->text(), {} },
-        { ui->Label65->text().trimmed(), ui->Label66->text(), {} },
-        { ui->Label67->text().trimmed(), ui->Label68->text(), {} },
-    };
-    page.marginColour = ui->Gauge1->foreColor();
-    page.marginColourName = ui->Gauge1->colourName();
-    page.gaugeProgress = ui->Gauge1->progress();
-    page.gaugeMaximum = ui->Gauge1->maximum();
-    page.rate = ui->Label72->text().trimmed() + QLatin1Char(' ') + ui->Label93->text().trimmed();
-    if (const std::optional<Link::LinkAnalysis> &analysis = ui->TabSheet2->analysis()) {
-        for (const std::string &line : Link::analysisLines(*analysis))
-            page.analysis << Platform::fromStd(line);
-        page.drawChart = [analysis = *analysis](QPainter &painter, const QRectF &area) {
-            Link::drawLevelChart(painter, area, analysis);
-        };
-    }
-    return page;
+    enter(ui->Edit1, file.inputs.distanceText);
+    enter(ui->Edit2, file.inputs.frequencyText);
+    Link::enterStation(m_stations[0], file.inputs.stationA);
+    Link::enterStation(m_stations[1], file.inputs.stationB);
 }
 
 bool TForm5::exportPdf(const QString &path)
 {
-    if (const std::optional<Link::FileError> error = Link::writeReportPdf(path, reportPage())) {
+    if (!m_computation) {
+        m_services.showMessage(commandsHint);
+        return false;
+    }
+    if (const std::optional<Link::FileError> error =
+            Link::writeReportPdf(path, Link::reportPageOf(*m_computation, now()))) {
         m_services.showError(error->message);
         return false;
     }
     return true;
 }
 
+// The last computation, once the user has chosen what to do when the inputs have changed since:
+// compute again first (a failure ends the command with its error), keep the last computation, or
+// give up. None before the first complete computation.
+std::optional<Link::Computation> TForm5::computationToShare(const QString &action)
+{
+    if (!m_computation) {
+        m_services.showMessage(commandsHint);
+        return std::nullopt;
+    }
+    if (readInput() == m_computation->inputs
+        && m_services.decimalSeparator() == m_computation->separator)
+        return m_computation;
+    const QString again = QStringLiteral("Calcular de novo");
+    const QString last = QStringLiteral("Usar o último cálculo");
+    const QString cancel = QStringLiteral("Cancelar");
+    // "Calcular" is offered only when the input chain has reached it.
+    const bool canCompute = ui->Button1->isEnabled();
+    const QStringList answers =
+        canCompute ? QStringList { again, last, cancel } : QStringList { last, cancel };
+    const QString question = canCompute
+        ? QStringLiteral("Os dados mudaram desde o último cálculo. Calcular de novo antes de %1?")
+              .arg(action)
+        : QStringLiteral("Os dados mudaram desde o último cálculo, e ainda faltam dados para "
+                         "calcular de novo. %1 o último cálculo?")
+              .arg(action.left(1).toUpper() + action.mid(1));
+    const int answer = m_services.ask({ question, answers });
+    if (answer < 0 || answer >= answers.size() || answers[answer] == cancel)
+        return std::nullopt;
+    if (answers[answer] == again)
+        Button1Click();
+    return m_computation;
+}
+
 void TForm5::Salvar()
 {
-    const QString path =
-        m_services.chooseFile({ Platform::FileChoice::Kind::Save, QStringLiteral("Salvar enlace"),
-            fileFilter, Link::linkFileSuffix, QStringLiteral("enlace.") + Link::linkFileSuffix });
+    const QFileInfo last(m_linkPath);
+    const QString path = m_services.chooseFile({ Platform::FileChoice::Kind::Save,
+        QStringLiteral("Salvar enlace"), fileFilter, Link::linkFileSuffix,
+        m_linkPath.isEmpty() ? QStringLiteral("enlace.") + Link::linkFileSuffix : last.fileName(),
+        m_linkPath.isEmpty() ? QString() : last.absolutePath() });
     if (!path.isEmpty())
         saveLinkFile(path);
 }
 
 void TForm5::Abrir()
 {
-    const QString path = m_services.chooseFile(
-        { Platform::FileChoice::Kind::Open, QStringLiteral("Abrir enlace"), fileFilter, {}, {} });
+    const QString path =
+        m_services.chooseFile({ Platform::FileChoice::Kind::Open, QStringLiteral("Abrir enlace"),
+            fileFilter, {}, {}, m_linkPath.isEmpty() ? QString() : QFileInfo(m_linkPath).path() });
     if (!path.isEmpty())
         openLinkFile(path);
 }
 
 void TForm5::ExportarPdf()
 {
-    const QString path =
-        m_services.chooseFile({ Platform::FileChoice::Kind::Save, QStringLiteral("Exportar PDF"),
-            pdfFilter, QStringLiteral("pdf"), QStringLiteral("enlace.pdf") });
+    if (!computationToShare(QStringLiteral("exportar")))
+        return;
+    const QFileInfo last(m_linkPath);
+    const QString path = m_services.chooseFile({ Platform::FileChoice::Kind::Save,
+        QStringLiteral("Exportar PDF"), pdfFilter, QStringLiteral("pdf"),
+        m_linkPath.isEmpty() ? QStringLiteral("enlace.pdf")
+                             : last.completeBaseName() + QStringLiteral(".pdf"),
+        m_linkPath.isEmpty() ? QString() : last.absolutePath() });
     if (!path.isEmpty())
         exportPdf(path);
 }
 
 void TForm5::Imprimir()
 {
-    const Link::ReportPage page = reportPage();
-    // The dialog draws before it returns; a cancelled one draws nothing and says nothing.
-    bool started = true;
-    m_services.print(
-        QStringLiteral("Imprimir enlace"), [page, &started](QPagedPaintDevice &device) {
-            started = Link::drawReportPage(device, page);
-        });
-    if (!started)
-        m_services.showError(
-            QStringLiteral("A impressão não pôde ser iniciada: a impressora escolhida não "
-                           "aceitou o trabalho. Nada foi impresso."));
+    const std::optional<Link::Computation> computation =
+        computationToShare(QStringLiteral("imprimir"));
+    if (!computation)
+        return;
+    const Link::ReportPage page = Link::reportPageOf(*computation, now());
+    const Platform::PrintOutcome outcome = m_services.print(QStringLiteral("Imprimir enlace"),
+        [&page](QPagedPaintDevice &device) { return Link::drawReportPage(device, page); });
+    if (outcome.result == Platform::PrintResult::Failed)
+        m_services.showError(outcome.failure);
 }

@@ -12,14 +12,29 @@ class QWidget;
 
 namespace Platform {
 
+// What the print dialog and the drawing came to: whether the user accepted the dialog, whether
+// every page was drawn and its painting ended well, the printer chosen and, when printing into a
+// file, that file.
+struct PrintReport
+{
+    bool accepted = false;
+    bool drawn = false;
+    QString printerName;
+    QString outputFile;
+};
+
+// The outcome in the user's words: a file that could not be written names its cause, a printer
+// that did not take the job names the printer.
+PrintOutcome printOutcome(const PrintReport &report);
+
 // Shows the print dialog over `parent` for an A4 document; when the user accepts it, `draw` draws
 // the pages on the chosen printer. Throws std::runtime_error with the user's text when the module
 // cannot be loaded.
-void printWithDialog(QWidget *parent, const QString &title, const DrawPages &draw);
+PrintOutcome printWithDialog(QWidget *parent, const QString &title, const DrawPages &draw);
 
 // What the module exports under the name lumo_print, for this version of the interfaces.
-inline constexpr int printInterfaceVersion = 1;
-using PrintFunction = bool (*)(
-    int interfaceVersion, QWidget *parent, const QString &title, const DrawPages &draw);
+inline constexpr int printInterfaceVersion = 2;
+using PrintFunction = bool (*)(int interfaceVersion, QWidget *parent, const QString &title,
+    const DrawPages &draw, PrintReport &report);
 
 } // namespace Platform

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -26,11 +27,29 @@ namespace {
         return parent ? parent : QApplication::activeWindow();
     }
 
+    // Plain text: a message may quote a file's or a page's text, which must never read as markup.
     void showBox(QMessageBox::Icon icon, const QString &text)
     {
         QMessageBox box(
             icon, applicationTitle(), displayText(text), QMessageBox::Ok, dialogParent());
+        box.setTextFormat(Qt::PlainText);
         box.exec();
+    }
+
+    int ask(const Question &question)
+    {
+        QMessageBox box(QMessageBox::Question, applicationTitle(), displayText(question.text),
+            QMessageBox::NoButton, dialogParent());
+        box.setTextFormat(Qt::PlainText);
+        QList<QAbstractButton *> buttons;
+        for (const QString &answer : question.answers)
+            buttons << box.addButton(answer, QMessageBox::ActionRole);
+        if (!buttons.isEmpty()) {
+            box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front()));
+            box.setEscapeButton(buttons.back());
+        }
+        box.exec();
+        return static_cast<int>(buttons.indexOf(box.clickedButton()));
     }
 
     // The toolkit's own dialog, which opens in the user's documents folder and adds the suffix to
@@ -38,7 +57,10 @@ namespace {
     QString chooseFile(const FileChoice &choice)
     {
         QFileDialog dialog(dialogParent(), choice.title,
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), choice.filter);
+            choice.folder.isEmpty()
+                ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                : choice.folder,
+            choice.filter);
         const bool save = choice.kind == FileChoice::Kind::Save;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -71,9 +93,10 @@ Services systemServices()
         const QString point = QLocale::system().decimalPoint();
         return point.size() == 1 && point.front().unicode() < 0x80 ? point.front().toLatin1() : '.';
     };
+    services.ask = ask;
     services.chooseFile = chooseFile;
     services.print = [](const QString &title, const DrawPages &draw) {
-        printWithDialog(dialogParent(), title, draw);
+        return printWithDialog(dialogParent(), title, draw);
     };
     return services;
 }

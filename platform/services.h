@@ -8,13 +8,15 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 class QPagedPaintDevice;
 
 namespace Platform {
 
 // What a file dialog asks for. `suffix` (no dot) is added to a typed name that has none; a save
-// dialog starts in the user's documents folder with `suggestedName`.
+// dialog proposes `suggestedName`. The dialog opens in `folder`, or in the user's documents folder
+// when it is empty.
 struct FileChoice
 {
     enum class Kind { Open, Save };
@@ -23,10 +25,28 @@ struct FileChoice
     QString filter; // "Enlaces do lumo (*.enlace)"
     QString suffix;
     QString suggestedName;
+    QString folder;
 };
 
-// Draws the pages of a document on the device it is given.
-using DrawPages = std::function<void(QPagedPaintDevice &device)>;
+// A question in a modal box, with one button for each answer; the first is the default.
+struct Question
+{
+    QString text;
+    QStringList answers;
+};
+
+// Draws the pages of a document on the device it is given; false when a page could not be drawn
+// or its painting did not end well.
+using DrawPages = std::function<bool(QPagedPaintDevice &device)>;
+
+// How a print dialog ended: cancelled, the pages handed over, or a failure and its cause in the
+// user's words.
+enum class PrintResult { Cancelled, Printed, Failed };
+struct PrintOutcome
+{
+    PrintResult result = PrintResult::Cancelled;
+    QString failure;
+};
 
 struct Services
 {
@@ -35,14 +55,17 @@ struct Services
     std::function<void(const QString &commandLine)> startProgram;
     std::function<void(const QString &text)> showMessage; // modal, OK only
     std::function<void(const QString &text)> showError; // the error display
+    // The index of the answer chosen, or -1 when the box is closed without one.
+    std::function<int(const Question &question)> ask;
     std::function<char()> decimalSeparator; // for reading what the user types
     std::function<QString(const FileChoice &choice)> chooseFile; // empty when cancelled
     // The print dialog; `draw` runs, if at all, before it returns.
-    std::function<void(const QString &title, const DrawPages &draw)> print;
+    std::function<PrintOutcome(const QString &title, const DrawPages &draw)> print;
 };
 
 // Paths and command lines are the program's relative texts with backslashes ("aulas\aula1.pdf"),
-// resolved against the current directory. Message boxes are modal over the active window.
+// resolved against the current directory. Message boxes are modal over the active window and show
+// their text as plain text, never as markup.
 Services systemServices();
 
 } // namespace Platform

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "numtext/quote.h"
+
 namespace Platform {
 
 QString displayText(const QString &text)
@@ -35,6 +37,11 @@ QString applicationTitle()
 {
     static const QString title = applicationTitleFor(QCoreApplication::applicationFilePath());
     return title;
+}
+
+QString quoted(const QString &text)
+{
+    return fromStd(NumText::quoted(toStd(text)));
 }
 
 } // namespace Platform

@@ -19,6 +19,10 @@ QString errorDisplayText(const QString &message);
 QString applicationTitleFor(const QString &programFilePath);
 QString applicationTitle();
 
+// A text from outside the program (a file's name, a field of a file) quoted in a message: cut
+// short and rid of control and direction characters (NumText::quoted).
+QString quoted(const QString &text);
+
 inline std::string toStd(const QString &text)
 {
     return text.toStdString();

@@ -26,6 +26,6 @@ ensure_packages() {
 }
 
 # What building the program needs, and what it needs to run and look right.
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev)
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev nlohmann-json3-dev)
 runtime_packages=(qt6-qpa-plugins libqt6svg6 fonts-liberation fonts-dejavu-core ca-certificates
     qt6-translations-l10n xdg-utils)

@@ -43,33 +43,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// 40 km at 5,8 GHz: A 15 dBm, 25 dB/100 m over 8 m, no spark gap, 4 connectors; B 32 mW,
-// 30 dB/100 m over 5 m, a spark gap, 2 connectors; 24 dBi each. B receives the weaker level.
-void typeOwnAttenuationExample(QWidget *form5)
-{
-    const auto type = [form5](const char *name, const char *typed) {
-        auto *box = control<QLineEdit>(form5, name);
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(typed));
-    };
-    type("Edit1", "40");
-    type("Edit2", "5,8");
-    click(control(form5, "CheckBox2"));
-    type("Edit3", "15");
-    type("Edit4", "24");
-    type("Edit11", "25");
-    type("Edit7", "8");
-    click(control(form5, "CheckBox4"));
-    type("Edit8", "4");
-    click(control(form5, "CheckBox5"));
-    type("Edit5", "32");
-    type("Edit6", "24");
-    type("Edit12", "30");
-    type("Edit9", "5");
-    click(control(form5, "CheckBox7"));
-    type("Edit10", "2");
-}
-
 // A fresh calculator window per test, shown and active.
 class AnalysisPage : public ::testing::Test
 {

@@ -28,6 +28,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/vectors.h"
 #include "tests/support/windowdriver.h"
+#include "tests/support/windowstate.h"
 
 namespace {
 
@@ -720,39 +721,13 @@ TEST_F(Form5, PointSeparatorSystemComputesTheCatalogueExample)
     expectCatalogueReport();
 }
 
-// Everything the user sees, control by control.
-QStringList stateOf(const QWidget &window)
-{
-    QStringList state;
-    const QList<QWidget *> controls = window.findChildren<QWidget *>();
-    for (const QWidget *w : controls) {
-        if (w->objectName().isEmpty())
-            continue;
-        QString line = w->objectName()
-            + (w->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"))
-            + (w->isVisibleTo(&window) ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
-        if (const auto *l = qobject_cast<const QLabel *>(w))
-            line += QLatin1Char(' ') + l->text();
-        if (const auto *e = qobject_cast<const QLineEdit *>(w))
-            line += QLatin1Char(' ') + e->text();
-        if (const auto *c = qobject_cast<const QComboBox *>(w))
-            line += QLatin1Char(' ') + c->currentText();
-        if (const auto *b = qobject_cast<const QAbstractButton *>(w))
-            line += b->isChecked() ? QStringLiteral(" ticked") : QStringLiteral(" unticked");
-        if (const auto *g = qobject_cast<const TGauge *>(w))
-            line += QStringLiteral(" %1 %2").arg(g->progress()).arg(g->foreColor().name());
-        state << line;
-    }
-    return state;
-}
-
 TEST_F(Form5, MinimizarHidesAndShowingAgainFindsEverythingAsLeft)
 {
     typeCatalogueExample();
     click("Button1");
     click("RadioButton3");
     paste("Edit7", QStringLiteral("12"));
-    const QStringList before = stateOf(*form);
+    const QStringList before = stateOf(form.get());
 
     form->hide();
     QTimer::singleShot(0, form.get(), [this] { click("Button2"); });
@@ -760,7 +735,7 @@ TEST_F(Form5, MinimizarHidesAndShowingAgainFindsEverythingAsLeft)
     EXPECT_FALSE(form->isVisible());
 
     form->show();
-    EXPECT_EQ(stateOf(*form), before);
+    EXPECT_EQ(stateOf(form.get()), before);
 }
 
 // Return moves the focus along the tab order, never reaches the control and never clicks.
@@ -786,10 +761,10 @@ TEST_P(ReturnKey, MovesToTheNextControlThatCanTakeTheFocus)
         type("Edit1", QStringLiteral("5"));
         type("Edit2", QStringLiteral("2,4"));
     }
-    const QStringList before = stateOf(*form);
+    const QStringList before = stateOf(form.get());
     pressReturn(c.from);
     EXPECT_EQ(QApplication::focusWidget(), focusTarget(control(c.to)));
-    EXPECT_EQ(stateOf(*form), before);
+    EXPECT_EQ(stateOf(form.get()), before);
     EXPECT_TRUE(fake->messages.isEmpty());
 }
 

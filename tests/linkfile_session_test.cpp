@@ -1,7 +1,8 @@
 // Round trips of the link file over the states random user sessions reach: the seeded generator of
 // tests/support/session.h drives the link calculator as a user would, and every few actions its
 // inputs are saved, opened into a fresh window and compared. The opened window holds every text
-// and tick as the session left them, opening its file again changes nothing, and "Calcular" gives
+// and tick as the session left them, opening its file again changes nothing, a window used before
+// (it opened the last file and computed it) opens the file to the same state, and "Calcular" gives
 // the same report (or the same error) in both.
 //
 // Enabled and shown states are compared between the opened window and one opened from its own
@@ -27,6 +28,7 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/printers.h"
 #include "tests/support/session.h"
+#include "tests/support/windowstate.h"
 
 namespace {
 
@@ -47,31 +49,6 @@ constexpr int actionsBetweenChecks = 15;
 const char *const reportCells[] = { "Label28", "Label29", "Label31", "Label30", "Label32",
     "Label33", "Label35", "Label36", "Label27", "Label37", "Label38", "Label39", "Label40",
     "Label41", "Label42", "Label43", "Label64", "Label66", "Label68", "Label72", "Label93" };
-
-QStringList controlStates(const QWidget *window)
-{
-    QStringList state;
-    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    for (const QWidget *w : widgets) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        QString value;
-        if (const auto *edit = qobject_cast<const QLineEdit *>(w))
-            value = edit->text();
-        else if (const auto *combo = qobject_cast<const QComboBox *>(w))
-            value = combo->currentText();
-        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-            value = button->isChecked() ? QStringLiteral("ticked") : QString();
-        state << QStringLiteral("%1 %2 %3 '%4'")
-                     .arg(w->objectName(),
-                         w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
-                         w->isVisibleTo(window) ? QStringLiteral("shown")
-                                                : QStringLiteral("hidden"),
-                         value);
-    }
-    state.sort();
-    return state;
-}
 
 // "Calcular" on the inputs as they stand, whether or not the chain has enabled it yet; gives the
 // report's cells and the gauge, or the error it ended with.
@@ -128,6 +105,9 @@ TEST_P(RandomSessions, SaveAndOpenKeepEveryInput)
             qFatal("the calculator did not show");
     };
     showCalculator();
+    // A window that opens every file in turn, each after a "Calcular" of the one before.
+    Opened used(settings.separator);
+    used.form->show();
 
     QStringList steps;
     for (int i = 0; i < actionsPerSession; ++i) {
@@ -155,8 +135,11 @@ TEST_P(RandomSessions, SaveAndOpenKeepEveryInput)
         ASSERT_TRUE(reopened.form->openLinkFile(again));
         opened.form->show();
         reopened.form->show();
-        ASSERT_EQ(controlStates(reopened.form.get()), controlStates(opened.form.get()))
+        ASSERT_EQ(stateOf(reopened.form.get()), stateOf(opened.form.get())) << where.toStdString();
+        ASSERT_TRUE(used.form->openLinkFile(file));
+        ASSERT_EQ(differences(stateOf(used.form.get()), stateOf(opened.form.get())), QStringList())
             << where.toStdString();
+        calcular(*used.form, used.fake);
 
         ASSERT_EQ(calcular(*opened.form, opened.fake), calcular(form, bench.fake))
             << where.toStdString();

@@ -1,47 +1,51 @@
-// The link file: what it holds, the files it refuses (with the user's message), the separator
-// conversion, the size limit and the atomic write.
+// The link file and its PDF on a real disk: a file is read back as written; what is not a plain
+// file within the limit is refused unread, without waiting on a pipe; a write that cannot reach
+// the disk leaves the older file as it was and names its cause: a full disk (with a new file
+// smaller and larger than the file's write buffer), a disk with no inode left, a read-only disk, a
+// missing folder, a folder bearing the name, and, for a user who is not root, a read-only folder,
+// a read-only file and a file that cannot be read.
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "link/io/linkfile.h"
+#include "link/io/linkreport.h"
+#include "link/model/computation.h"
+#include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
+#include "tests/support/smalldisk.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+using Link::LinkFile;
 using TestRows::PrintTo;
 
-using Link::LinkFile;
-
-LinkFile catalogueExample()
+LinkFile catalogueFile()
 {
-    LinkFile file;
-    file.separator = QLatin1Char(',');
-    file.distance = QStringLiteral("5");
-    file.frequency = QStringLiteral("2,4");
-    file.stationA = { QStringLiteral("100"), true, false, QStringLiteral("24"),
-        QStringLiteral("LMR400"), QString(), QStringLiteral("10"), true, false,
-        QStringLiteral("2") };
-    file.stationB = { QStringLiteral("20"), false, true, QStringLiteral("24"),
-        QStringLiteral("RGC213"), QString(), QStringLiteral("5"), false, true,
-        QStringLiteral("3") };
-    return file;
+    return { ',', catalogueExample() };
 }
 
-std::variant<LinkFile, Link::FileError> parse(const QByteArray &bytes, int maxTextLength = 32767)
+// The catalogue example with an own attenuation long enough for its file to take about `bytes`.
+LinkFile fileOfAbout(qint64 bytes, char fill)
 {
-    return Link::parseLinkFile(bytes, QStringLiteral("x.enlace"), maxTextLength);
+    LinkFile file = catalogueFile();
+    const auto base = static_cast<qint64>(Link::toJson(file).size());
+    file.inputs.stationA.ownAttenuationText =
+        std::string(static_cast<std::size_t>(bytes - base), fill);
+    return file;
 }
 
 QString errorOf(const std::variant<LinkFile, Link::FileError> &result)
@@ -50,302 +54,275 @@ QString errorOf(const std::variant<LinkFile, Link::FileError> &result)
     return error ? error->message : QStringLiteral("(no error)");
 }
 
-// The catalogue example's file text with one piece replaced.
-QByteArray exampleWith(const char *from, const char *to)
+QString errorOf(const std::optional<Link::FileError> &error)
 {
-    QByteArray bytes = Link::toJson(catalogueExample());
-    const qsizetype at = bytes.indexOf(from);
-    if (at < 0)
-        qFatal("no %s in the example", from);
-    return bytes.replace(at, qsizetype(qstrlen(from)), to);
+    return error ? error->message : QStringLiteral("(no error)");
 }
 
-QByteArray exampleSetting(const char *key, const QJsonValue &value)
+QByteArray contents(const QString &path)
 {
-    QJsonObject root = QJsonDocument::fromJson(Link::toJson(catalogueExample())).object();
-    root.insert(QLatin1String(key), value);
-    return QJsonDocument(root).toJson();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-TEST(LinkFile, KeepsEveryTextAndTickAsTyped)
+// The file holds exactly `bytes`; a failure tells the sizes rather than the bytes.
+::testing::AssertionResult holds(const QString &path, const QByteArray &bytes)
 {
-    LinkFile odd = catalogueExample();
-    odd.separator = QLatin1Char('.');
-    odd.distance = QStringLiteral(" 5 ");
-    odd.frequency = QString();
-    odd.stationA.cableModel = QStringLiteral("Outros");
-    odd.stationA.ownAttenuation = QString::fromUtf8("\"27,6\" \\ \xc3\xa7 \t");
-    odd.stationA.sparkGapYes = false;
-    odd.stationB.milliwatts = true;
-    odd.stationB.dbm = false;
-    odd.stationB.cableModel = QStringLiteral("lmr");
-    odd.stationB.connectors = QString(QChar(0)) + QStringLiteral("3");
-    for (const LinkFile &file : { catalogueExample(), odd }) {
-        const auto read = parse(Link::toJson(file));
-        ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << errorOf(read).toStdString();
-        EXPECT_EQ(std::get<LinkFile>(read), file);
-    }
+    const QByteArray now = contents(path);
+    if (now == bytes)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path.toStdString() << " holds " << now.size()
+                                         << " bytes, not the " << bytes.size() << " expected";
 }
 
-TEST(LinkFile, IsUtf8JsonWithItsFormatAndVersion)
+void put(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray bytes = Link::toJson(catalogueExample());
-    EXPECT_TRUE(bytes.contains("\"format\": \"lumo-enlace\""));
-    EXPECT_TRUE(bytes.contains("\"version\": 1"));
-    EXPECT_TRUE(bytes.contains("\"decimalSeparator\": \",\""));
-    EXPECT_TRUE(bytes.contains("\"frequency\": \"2,4\""));
-    EXPECT_TRUE(Link::toJson(
-        LinkFile { QLatin1Char(','), QString::fromUtf8("\xc3\xa7"), {}, {},
-            {} }).contains("\xc3\xa7"));
-    EXPECT_TRUE(bytes.endsWith('\n'));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-struct BadFile
+QStringList entries(const QString &folder)
 {
-    const char *name;
-    QByteArray bytes;
-    const char *message; // after "O arquivo "x.enlace" não pode ser aberto: "
-};
-
-class BadFiles : public ::testing::TestWithParam<BadFile>
-{
-};
-
-TEST_P(BadFiles, AreRefusedWithTheirReason)
-{
-    EXPECT_EQ(errorOf(parse(GetParam().bytes, 40)),
-        QStringLiteral("O arquivo \"x.enlace\" não pode ser aberto: ")
-            + QString::fromUtf8(GetParam().message) + QLatin1Char('.'));
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
-    ::testing::Values(
-        BadFile { "empty", "", "não é um enlace do lumo (não é um texto JSON válido)" },
-        BadFile {
-            "notJson", "distance = 5\n", "não é um enlace do lumo (não é um texto JSON válido)" },
-        BadFile { "cutShort", Link::toJson(catalogueExample()).left(100),
-            "não é um enlace do lumo (não é um texto JSON válido)" },
-        BadFile { "notUtf8", exampleWith("LMR400", "LMR\xff"),
-            "não é um enlace do lumo (não é um texto JSON válido)" },
-        BadFile { "anArray", "[1, 2]", "não é um enlace do lumo" },
-        BadFile {
-            "otherFormat", exampleWith("lumo-enlace", "lumo-antena"), "não é um enlace do lumo" },
-        BadFile { "laterVersion", exampleWith("\"version\": 1", "\"version\": 2"),
-            "é da versão 2 do formato de enlace, e este lumo lê a versão 1" },
-        BadFile { "versionAsText", exampleWith("\"version\": 1", "\"version\": \"1\""),
-            "é da versão desconhecida do formato de enlace, e este lumo lê a versão 1" },
-        BadFile { "missingDistance", exampleWith("\"distance\"", "\"distancia\""),
-            "não traz a distância em km (\"distance\")" },
-        BadFile { "missingTick", exampleWith("\"sparkGapNo\": false", "\"x\": false"),
-            "não traz a marca \"Não\" do centelhador da estação A (\"sparkGapNo\")" },
-        BadFile { "missingStation", exampleWith("\"stationB\"", "\"stationC\""),
-            "não traz os dados da estação B (\"stationB\")" },
-        BadFile { "numberForText", exampleWith("\"frequency\": \"2,4\"", "\"frequency\": 2.4"),
-            "traz a frequência em GHz (\"frequency\") que não é um texto" },
-        BadFile { "textForTick", exampleWith("\"milliwatts\": true", "\"milliwatts\": \"sim\""),
-            "traz a marca \"mW\" da estação A (\"milliwatts\") que não é true nem false" },
-        BadFile { "stationNotObject", exampleSetting("stationA", QStringLiteral("A")),
-            "traz os dados da estação A (\"stationA\") que não é um grupo de campos" },
-        BadFile { "separatorOther",
-            exampleWith("\"decimalSeparator\": \",\"", "\"decimalSeparator\": \";\""),
-            "traz o separador decimal \";\", que não é \",\" nem \".\"" },
-        BadFile { "tooLong",
-            exampleWith("\"cableLength\": \"5\"",
-                "\"cableLength\": \"12345678901234567890123456789012345678901\""),
-            "traz o comprimento do cabo da estação B (\"cableLength\") com 41 caracteres, e a "
-            "caixa aceita até 40" },
-        BadFile { "bothUnits", exampleWith("\"dbm\": false", "\"dbm\": true"),
-            "marca \"mW\" e \"DBm\" ao mesmo tempo na estação A" },
-        BadFile { "bothSparkGapAnswers",
-            exampleWith("\"sparkGapYes\": false", "\"sparkGapYes\": true"),
-            "marca \"Sim\" e \"Não\" ao mesmo tempo na estação B" },
-        BadFile { "unknownField", exampleWith("\"distance\"", "\"extra\": 1, \"distance\""),
-            "traz um campo que o lumo não conhece, \"extra\"" },
-        BadFile { "unknownStationField",
-            exampleWith("\"connectors\": \"3\"", "\"connectors\": \"3\", \"pigtail\": \"1\""),
-            "traz um campo que o lumo não conhece, \"pigtail\" da estação B" }),
-    [](const auto &row) { return std::string(row.param.name); });
-
-TEST(LinkFile, TextsAsLongAsTheBoxTakesPass)
+QString notSaved(const char *cause)
 {
-    LinkFile file = catalogueExample();
-    file.distance = QString(40, QLatin1Char('9'));
-    const auto read = parse(Link::toJson(file), 40);
-    ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << errorOf(read).toStdString();
-    EXPECT_EQ(std::get<LinkFile>(read).distance, file.distance);
+    return QStringLiteral(
+        "O enlace não foi salvo em \"link.enlace\": %1. Nada foi mudado no disco.")
+        .arg(QString::fromUtf8(cause));
 }
-
-struct SeparatorRow
-{
-    const char *name;
-    const char *typed; // with the file's separator
-    char from;
-    char to;
-    const char *expected;
-};
-
-class Separators : public ::testing::TestWithParam<SeparatorRow>
-{
-};
-
-// Only a text that reads as a number with the file's separator changes, and only its separator.
-TEST_P(Separators, ChangeInNumberTextsOnly)
-{
-    const SeparatorRow &row = GetParam();
-    LinkFile file;
-    file.separator = QLatin1Char(row.from);
-    const QString typed = QString::fromUtf8(row.typed);
-    file.distance = file.frequency = typed;
-    for (Link::StationFile *s : { &file.stationA, &file.stationB })
-        s->power = s->antennaGain = s->ownAttenuation = s->cableLength = s->connectors = typed;
-    file.stationA.cableModel = file.stationB.cableModel = typed;
-
-    const LinkFile converted = Link::withSeparator(file, QLatin1Char(row.to));
-    const QString expected = QString::fromUtf8(row.expected);
-    EXPECT_EQ(converted.separator, QLatin1Char(row.to));
-    for (const QString &text : { converted.distance, converted.frequency })
-        EXPECT_EQ(text, expected);
-    for (const Link::StationFile &s : { converted.stationA, converted.stationB }) {
-        for (const QString &text :
-            { s.power, s.antennaGain, s.ownAttenuation, s.cableLength, s.connectors })
-            EXPECT_EQ(text, expected);
-        EXPECT_EQ(s.cableModel, typed) << "a cable model is no number";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, Separators,
-    ::testing::Values(SeparatorRow { "commaToPoint", "2,4", ',', '.', "2.4" },
-        SeparatorRow { "pointToComma", "5.8", '.', ',', "5,8" },
-        SeparatorRow { "withBlanksAndSign", " -0,5 ", ',', '.', " -0.5 " },
-        SeparatorRow { "exponent", "1,5E3", ',', '.', "1.5E3" },
-        SeparatorRow { "tooLargeForADouble", "1,5E500", ',', '.', "1.5E500" },
-        SeparatorRow { "loneSeparator", ",", ',', '.', "." },
-        SeparatorRow { "wholeNumber", "5", ',', '.', "5" },
-        SeparatorRow { "sameSeparator", "2,4", ',', ',', "2,4" },
-        SeparatorRow { "notANumber", "2,4,5", ',', '.', "2,4,5" },
-        SeparatorRow { "otherSeparatorInside", "1.000,5", ',', '.', "1.000,5" },
-        SeparatorRow { "pointOnCommaFile", "2.4", ',', '.', "2.4" },
-        SeparatorRow { "words", "CF 1,5", ',', '.', "CF 1,5" },
-        SeparatorRow { "empty", "", ',', '.', "" }),
-    [](const auto &row) { return std::string(row.param.name); });
 
 class Files : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
     QString path(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
-
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
-
-    static void put(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    QStringList entries() const
-    {
-        return QDir(folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-
     QTemporaryDir folder;
 };
 
 TEST_F(Files, WrittenAndReadBack)
 {
     const QString file = path("link.enlace");
-    EXPECT_FALSE(Link::writeLinkFile(file, Link::toJson(catalogueExample())));
-    const auto read = Link::readLinkFile(file, 32767);
+    EXPECT_EQ(errorOf(Link::writeLinkFile(file, catalogueFile())), QStringLiteral("(no error)"));
+    const auto read = Link::readLinkFile(file, Link::boxMaxLength);
     ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << errorOf(read).toStdString();
-    EXPECT_EQ(std::get<LinkFile>(read), catalogueExample());
+    EXPECT_EQ(std::get<LinkFile>(read), catalogueFile());
+    EXPECT_EQ(entries(folder.path()), QStringList { QStringLiteral("link.enlace") });
 }
 
-// A file up to 1 MiB is read (blanks may pad JSON); one byte more is refused, and a file far
-// larger or one with no end (a device, a pipe) is refused before it is read.
-TEST_F(Files, AboveOneMebibyteOrNotAPlainFileIsRefusedUnread)
+// A file up to the limit is read (blanks may pad JSON); one byte more is refused, and a file far
+// larger or one with no end (a device, a pipe with no writer) is refused before anything is read,
+// at once.
+TEST_F(Files, AboveTheLimitOrNotAPlainFileIsRefusedUnread)
 {
-    QByteArray padded = Link::toJson(catalogueExample());
-    padded.append(QByteArray(Link::linkFileMaxBytes - padded.size(), ' '));
+    QByteArray padded = QByteArray::fromStdString(Link::toJson(catalogueFile()));
+    padded.append(QByteArray(qint64(Link::linkFileMaxBytes) - padded.size(), ' '));
     put(path("full.enlace"), padded);
-    EXPECT_TRUE(std::holds_alternative<LinkFile>(Link::readLinkFile(path("full.enlace"), 32767)));
+    EXPECT_TRUE(std::holds_alternative<LinkFile>(
+        Link::readLinkFile(path("full.enlace"), Link::boxMaxLength)));
 
     put(path("over.enlace"), padded + ' ');
     const QString tooLarge =
-        QStringLiteral("tem mais de 1 MiB, e um enlace do lumo tem poucos KiB");
-    EXPECT_EQ(errorOf(Link::readLinkFile(path("over.enlace"), 32767)),
+        QStringLiteral("tem mais de 4 MiB, mais do que um enlace do lumo pode ter");
+    EXPECT_EQ(errorOf(Link::readLinkFile(path("over.enlace"), Link::boxMaxLength)),
         QStringLiteral("O arquivo \"over.enlace\" não pode ser aberto: ") + tooLarge
             + QLatin1Char('.'));
-
     {
         QFile huge(path("huge.enlace"));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
         ASSERT_TRUE(huge.resize(qint64(64) * 1024 * 1024 * 1024)); // sparse: takes no disk
     }
-    EXPECT_TRUE(errorOf(Link::readLinkFile(path("huge.enlace"), 32767)).contains(tooLarge));
+    EXPECT_TRUE(
+        errorOf(Link::readLinkFile(path("huge.enlace"), Link::boxMaxLength)).contains(tooLarge));
 
     ASSERT_EQ(mkfifo(path("pipe.enlace").toLocal8Bit().constData(), 0600), 0);
     const QString notPlain = QStringLiteral("não é um arquivo comum");
-    EXPECT_TRUE(errorOf(Link::readLinkFile(path("pipe.enlace"), 32767)).contains(notPlain));
-    EXPECT_TRUE(errorOf(Link::readLinkFile(QStringLiteral("/dev/zero"), 32767)).contains(notPlain));
-    EXPECT_TRUE(errorOf(Link::readLinkFile(folder.path(), 32767)).contains(notPlain));
-    EXPECT_EQ(errorOf(Link::readLinkFile(path("none.enlace"), 32767)),
+    QElapsedTimer pipeTime;
+    pipeTime.start();
+    EXPECT_TRUE(
+        errorOf(Link::readLinkFile(path("pipe.enlace"), Link::boxMaxLength)).contains(notPlain));
+    EXPECT_LT(pipeTime.elapsed(), 10000) << "waited on the pipe";
+    EXPECT_TRUE(errorOf(Link::readLinkFile(QStringLiteral("/dev/zero"), Link::boxMaxLength))
+                    .contains(notPlain));
+    EXPECT_TRUE(errorOf(Link::readLinkFile(folder.path(), Link::boxMaxLength)).contains(notPlain));
+    EXPECT_EQ(errorOf(Link::readLinkFile(path("none.enlace"), Link::boxMaxLength)),
         QStringLiteral("O arquivo \"none.enlace\" não pode ser aberto: ele não existe."));
 }
 
-// A write that fails halfway leaves the old file whole under its name, and no piece beside it.
-TEST_F(Files, AFailedWriteLeavesTheOldFile)
+TEST_F(Files, AMissingFolderOrAFolderOfThatNameIsNamed)
 {
-    const QString file = path("link.enlace");
-    put(file, "the old link\n");
-    const auto halfway = [](QSaveFile &out, const QByteArray &bytes) -> qint64 {
-        out.write(bytes.left(bytes.size() / 2));
-        out.flush();
-        return -1;
-    };
-    const std::optional<Link::FileError> error =
-        Link::writeLinkFile(file, Link::toJson(catalogueExample()), halfway);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message,
-        QStringLiteral("O enlace não foi salvo em \"link.enlace\": a escrita falhou (o disco pode "
-                       "estar cheio). Nada foi mudado no disco."));
-    EXPECT_EQ(contents(file), "the old link\n");
-    EXPECT_EQ(entries(), QStringList { QStringLiteral("link.enlace") });
+    EXPECT_EQ(errorOf(Link::writeLinkFile(path("missing/link.enlace"), catalogueFile())),
+        notSaved("a pasta onde ele iria não existe"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("link.enlace")));
+    EXPECT_EQ(errorOf(Link::writeLinkFile(path("link.enlace"), catalogueFile())),
+        notSaved("já existe uma pasta com esse nome"));
+    EXPECT_EQ(entries(folder.path()), QStringList { QStringLiteral("link.enlace") });
 }
 
-// A folder lumo cannot write into leaves the old file as it was: the temporary file fails to
-// open (injected, since root writes into read-only folders), and, for a user who is not root, the
-// folder made read-only.
-TEST_F(Files, AFolderThatCannotBeWrittenKeepsTheOldFile)
+struct FullDisk
 {
-    const QString file = path("link.enlace");
-    put(file, "the old link\n");
-    const QString refused =
-        QStringLiteral("O enlace não foi salvo em \"link.enlace\": o lumo não pode escrever nessa "
-                       "pasta. Nada foi mudado no disco.");
-    const auto openFails = [](QSaveFile &) { return false; };
-    std::optional<Link::FileError> error =
-        Link::writeLinkFile(file, Link::toJson(catalogueExample()), {}, openFails);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message, refused);
-    EXPECT_EQ(contents(file), "the old link\n");
-    EXPECT_EQ(entries(), QStringList { QStringLiteral("link.enlace") });
+    const char *name;
+    qint64 newBytes; // the new link's size
+    qint64 bytesLeft; // what the disk has free when it is saved
+};
 
-    ASSERT_EQ(chmod(folder.path().toLocal8Bit().constData(), 0555), 0);
-    QFile probe(path("probe"));
-    if (!probe.open(QIODevice::WriteOnly)) {
-        error = Link::writeLinkFile(file, Link::toJson(catalogueExample()));
-        EXPECT_EQ(error ? error->message : QStringLiteral("(no error)"), refused);
-        EXPECT_EQ(contents(file), "the old link\n");
+class OnAFullDisk : public ::testing::TestWithParam<FullDisk>
+{
+};
+
+// The file's buffer holds 16 KiB: a new link smaller than that fails only when the buffer goes to
+// the disk, one larger already in the middle of the writing. Either way the older file stays.
+TEST_P(OnAFullDisk, SavingKeepsTheOlderFile)
+{
+    SmallDisk disk("size=256k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString file = disk.path(QStringLiteral("link.enlace"));
+    ASSERT_EQ(errorOf(Link::writeLinkFile(file, fileOfAbout(12 * 1024, 'o'))),
+        QStringLiteral("(no error)"));
+    const QByteArray older = contents(file);
+    ASSERT_TRUE(disk.fillLeaving(GetParam().bytesLeft));
+
+    EXPECT_EQ(errorOf(Link::writeLinkFile(file, fileOfAbout(GetParam().newBytes, 'n'))),
+        notSaved("o disco está cheio"));
+    EXPECT_TRUE(holds(file, older));
+    EXPECT_EQ(entries(disk.path({})),
+        (QStringList { QStringLiteral("filler"), QStringLiteral("link.enlace") }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OnAFullDisk,
+    ::testing::Values(FullDisk { "smallerThanTheBuffer", 12 * 1024, 8 * 1024 },
+        FullDisk { "largerThanTheBuffer", 40 * 1024, 8 * 1024 },
+        FullDisk { "nothingFree", 12 * 1024, 0 }),
+    RowName());
+
+TEST(OnASmallDisk, NoInodeLeftIsNamed)
+{
+    SmallDisk disk("size=256k,nr_inodes=16");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString file = disk.path(QStringLiteral("link.enlace"));
+    ASSERT_EQ(errorOf(Link::writeLinkFile(file, catalogueFile())), QStringLiteral("(no error)"));
+    const QByteArray older = contents(file);
+    disk.useEveryInode();
+    LinkFile newer = catalogueFile();
+    newer.inputs.distanceText = "50";
+    EXPECT_EQ(errorOf(Link::writeLinkFile(file, newer)),
+        notSaved("o disco não tem lugar para mais nenhum arquivo"));
+    EXPECT_TRUE(holds(file, older));
+}
+
+TEST(OnASmallDisk, AReadOnlyDiskIsNamed)
+{
+    SmallDisk disk("size=256k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString file = disk.path(QStringLiteral("link.enlace"));
+    ASSERT_EQ(errorOf(Link::writeLinkFile(file, catalogueFile())), QStringLiteral("(no error)"));
+    const QByteArray older = contents(file);
+    ASSERT_TRUE(disk.remountReadOnly());
+    EXPECT_EQ(errorOf(Link::writeLinkFile(file, fileOfAbout(2048, 'n'))),
+        notSaved("o disco só permite leitura"));
+    EXPECT_TRUE(holds(file, older));
+}
+
+Link::Computation catalogueComputation()
+{
+    Link::Computation c;
+    c.inputs = catalogueExample();
+    c.stations = Link::computeStations(c.inputs, ',');
+    c.path = Link::computePath(
+        c.stations.distanceKm, c.stations.frequencyGhz, c.stations.stationA, c.stations.stationB);
+    c.analysis = Link::analyseLink(c.stations, c.path);
+    return c;
+}
+
+TEST(OnASmallDisk, APdfOnAFullDiskKeepsTheOlderOne)
+{
+    SmallDisk disk("size=512k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString pdf = disk.path(QStringLiteral("link.pdf"));
+    const Link::ReportPage page =
+        Link::reportPageOf(catalogueComputation(), QStringLiteral("14/12/2026 10:00"));
+    ASSERT_FALSE(Link::writeReportPdf(pdf, page));
+    const QByteArray older = contents(pdf);
+    ASSERT_GT(older.size(), 16 * 1024);
+    ASSERT_TRUE(disk.fillLeaving(8 * 1024));
+    const std::optional<Link::FileError> error = Link::writeReportPdf(pdf, page);
+    EXPECT_EQ(error ? error->message : QStringLiteral("(no error)"),
+        QStringLiteral(
+            "O PDF não foi salvo em \"link.pdf\": o disco está cheio. Nada foi mudado no "
+            "disco."));
+    EXPECT_TRUE(holds(pdf, older));
+}
+
+// What `action` gives when run as a user who is not root: in a child process as the user nobody
+// when this test runs as root, or here.
+QString asUnprivileged(const std::function<QString()> &action)
+{
+    if (geteuid() != 0)
+        return action();
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return QStringLiteral("(no pipe)");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const QByteArray said = action().toUtf8();
+        const bool written =
+            write(pipeEnds[1], said.constData(), static_cast<std::size_t>(said.size()))
+            == said.size();
+        _exit(written ? 0 : 3);
     }
-    probe.remove();
-    chmod(folder.path().toLocal8Bit().constData(), 0700);
+    close(pipeEnds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return QString::fromUtf8(said);
+}
+
+TEST_F(Files, ForAUserWhoIsNotRootPermissionsAreNamed)
+{
+    // Folders every user may pass through: one closed to writing, one open with a protected file
+    // and an unreadable one.
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    QDir(folder.path()).mkdir(QStringLiteral("closed"));
+    QDir(folder.path()).mkdir(QStringLiteral("open"));
+    put(path("closed/link.enlace"), "the old link\n");
+    put(path("open/link.enlace"), "the old link\n");
+    put(path("open/secret.enlace"), QByteArray::fromStdString(Link::toJson(catalogueFile())));
+    ASSERT_EQ(chmod(QFile::encodeName(path("closed")).constData(), 0555), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path("open")).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path("open/link.enlace")).constData(), 0444), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path("open/secret.enlace")).constData(), 0000), 0);
+
+    const QString said = asUnprivileged([this] {
+        return QStringList { errorOf(
+                                 Link::writeLinkFile(path("closed/link.enlace"), catalogueFile())),
+            errorOf(Link::writeLinkFile(path("open/link.enlace"), catalogueFile())),
+            errorOf(Link::readLinkFile(path("open/secret.enlace"), Link::boxMaxLength)) }
+            .join(QLatin1Char('\n'));
+    });
+    EXPECT_EQ(said,
+        QStringList(
+            { notSaved("o lumo não tem permissão para escrever nessa pasta"),
+                notSaved("o arquivo que já existe com esse nome está protegido contra escrita"),
+                QStringLiteral("O arquivo \"secret.enlace\" não pode ser aberto: o lumo não "
+                               "tem permissão para lê-lo.") })
+            .join(QLatin1Char('\n')));
+    EXPECT_TRUE(holds(path("closed/link.enlace"), "the old link\n"));
+    EXPECT_TRUE(holds(path("open/link.enlace"), "the old link\n"));
+    chmod(QFile::encodeName(path("closed")).constData(), 0700);
 }
 
 } // namespace

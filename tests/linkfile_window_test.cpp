@@ -1,13 +1,14 @@
-// The link calculator's file commands: a link typed, saved and opened into a fresh window comes
-// back control for control; a bad file changes nothing; a file typed with the other separator is
-// converted; the shortcuts; the PDF page holds the report as the window shows it; the command line.
+// The link calculator's file commands: a link typed, saved and opened into a fresh or a used window
+// comes back control for control; a bad file changes nothing; a file typed with the other
+// separator is converted; the shortcuts; the PDF and the printout hold one complete computation,
+// whatever the boxes hold since, and the commands wait for the first one; printing reports what
+// happened; the command line.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,56 +37,11 @@
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 #include "tests/support/windowdriver.h"
+#include "tests/support/windowstate.h"
 
 namespace {
 
 using TestRows::PrintTo;
-
-// Every named control of the window: its kind of state, enabled, shown, and its text or tick.
-QStringList stateOf(const QWidget *window)
-{
-    QStringList state;
-    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    for (const QWidget *w : widgets) {
-        const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-            continue;
-        QString value;
-        if (const auto *edit = qobject_cast<const QLineEdit *>(w))
-            value = edit->text();
-        else if (const auto *combo = qobject_cast<const QComboBox *>(w))
-            value = combo->currentText();
-        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-            value = button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
-        else if (const auto *label = qobject_cast<const QLabel *>(w))
-            value = label->text();
-        else if (const auto *gauge = qobject_cast<const TGauge *>(w))
-            value = QStringLiteral("%1 %2").arg(gauge->progress()).arg(gauge->colourName());
-        state << QStringLiteral("%1 %2 %3 '%4'")
-                     .arg(name,
-                         w->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
-                         w->isVisibleTo(window) ? QStringLiteral("shown")
-                                                : QStringLiteral("hidden"),
-                         value);
-    }
-    state.sort();
-    return state;
-}
-
-// The lines of `actual` that `expected` lacks, and the other way round.
-QStringList differences(const QStringList &actual, const QStringList &expected)
-{
-    QStringList out;
-    for (const QString &line : actual) {
-        if (!expected.contains(line))
-            out << QStringLiteral("+ ") + line;
-    }
-    for (const QString &line : expected) {
-        if (!actual.contains(line))
-            out << QStringLiteral("- ") + line;
-    }
-    return out;
-}
 
 // A window of its own with a recording desktop, shown so that its controls exist.
 struct Window
@@ -101,9 +58,7 @@ struct Window
     // Typed over the selected text, as a user replaces it.
     void type(const char *name, const QString &text)
     {
-        auto *box = control<QLineEdit>(w(), name);
-        box->selectAll();
-        QTest::keyClicks(box, text);
+        typeOverSelection(control<QLineEdit>(w(), name), text);
     }
     void tick(const char *name) { click(control(w(), name)); }
     void pick(const char *name, const char *item)
@@ -111,31 +66,16 @@ struct Window
         pickItem(control<QComboBox>(w(), name), QString::fromLatin1(item));
     }
     void calcular() { control<QPushButton>(w(), "Button1")->click(); }
+    // A button of the analysis page, which is built when it is first shown.
+    QPushButton *command(const char *name)
+    {
+        control<QTabWidget>(w(), "PageControl1")->setCurrentIndex(1);
+        return control<QPushButton>(control(w(), "TabSheet2"), name);
+    }
 
     FakeServices fake;
     std::unique_ptr<TForm5> form;
 };
-
-// 40 km at 5,8 GHz with typed attenuations: A 15 dBm, 25 dB/100 m; B 32 mW, 30 dB/100 m.
-void typeOwnAttenuationExample(Window &w)
-{
-    w.type("Edit1", QStringLiteral("40"));
-    w.type("Edit2", QStringLiteral("5,8"));
-    w.tick("CheckBox2");
-    w.type("Edit3", QStringLiteral("15"));
-    w.type("Edit4", QStringLiteral("24"));
-    w.type("Edit11", QStringLiteral("25"));
-    w.type("Edit7", QStringLiteral("8"));
-    w.tick("CheckBox4");
-    w.type("Edit8", QStringLiteral("4"));
-    w.tick("CheckBox5");
-    w.type("Edit5", QStringLiteral("32"));
-    w.type("Edit6", QStringLiteral("24"));
-    w.type("Edit12", QStringLiteral("30"));
-    w.type("Edit9", QStringLiteral("5"));
-    w.tick("CheckBox7");
-    w.type("Edit10", QStringLiteral("2"));
-}
 
 struct Entry
 {
@@ -155,8 +95,9 @@ class RoundTrip : public Files, public ::testing::WithParamInterface<Entry>
 {
 };
 
-// Typed in the order the chain opens the inputs, saved, opened into a fresh window: every
-// control alike, and after "Calcular" the same report.
+// Typed in the order the chain opens the inputs, saved, opened into a fresh window and into one
+// already used (another link typed and computed): every control alike, and after "Calcular" the
+// same report.
 TEST_P(RoundTrip, GivesTheSameWindow)
 {
     Window typed;
@@ -168,9 +109,21 @@ TEST_P(RoundTrip, GivesTheSameWindow)
     EXPECT_EQ(differences(stateOf(opened.w()), stateOf(typed.w())), QStringList());
     EXPECT_EQ(opened.fake.events, typed.fake.events);
 
+    Window used;
+    typeOwnAttenuationExample(used.w());
+    used.calcular();
+    used.tick("CheckBox6");
+    used.fake.events.clear();
+    ASSERT_TRUE(used.form->openLinkFile(path("link.enlace")));
+    EXPECT_EQ(differences(stateOf(used.w()), stateOf(opened.w())), QStringList());
+    EXPECT_EQ(used.fake.events, opened.fake.events);
+    EXPECT_FALSE(used.form->lastComputation());
+
     typed.calcular();
     opened.calcular();
+    used.calcular();
     EXPECT_EQ(differences(stateOf(opened.w()), stateOf(typed.w())), QStringList());
+    EXPECT_EQ(differences(stateOf(used.w()), stateOf(typed.w())), QStringList());
     EXPECT_EQ(opened.fake.errors, typed.fake.errors);
 }
 
@@ -178,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, RoundTrip,
     ::testing::Values(Entry { "nothingTyped", [](Window &) {} },
         Entry { "distanceOnly", [](Window &w) { w.type("Edit1", QStringLiteral("12,5")); } },
         Entry { "catalogueExample", [](Window &w) { typeCatalogueExample(w.w()); } },
-        Entry { "ownAttenuationExample", typeOwnAttenuationExample },
+        Entry { "ownAttenuationExample", [](Window &w) { typeOwnAttenuationExample(w.w()); } },
         Entry { "halfwayThroughStationA",
             [](Window &w) {
                 w.type("Edit1", QStringLiteral("5"));
@@ -203,9 +156,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, RoundTrip,
                 w.type("Edit1", QStringLiteral("2.5"));
                 w.type("Edit2", QStringLiteral("2.4"));
             } }),
-    [](const auto &row) { return std::string(row.param.name); });
+    RowName());
 
-// Each kind of bad file: the message, and not one control changed.
+// Each kind of bad file: the message, and not one control changed. A file's own text quoted in
+// the message is cut short: a megabyte-long field name gives a message of one line.
 TEST_F(Files, ABadFileChangesNothing)
 {
     Window w;
@@ -219,31 +173,36 @@ TEST_F(Files, ABadFileChangesNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         good = file.readAll();
     }
-    const auto with = [&good](const char *from, const char *to) {
+    const auto with = [&good](const QByteArray &from, const QByteArray &to) {
         return QByteArray(good).replace(from, to);
     };
     struct Bad
     {
         const char *file;
         QByteArray bytes;
-        const char *reason;
+        QString reason;
     };
     QByteArray huge = good;
-    huge.append(QByteArray(Link::linkFileMaxBytes, ' '));
+    huge.append(QByteArray(4 * 1024 * 1024, ' '));
     const std::vector<Bad> bad {
-        { "text.enlace", "Enlace de 5 km", "não é um enlace do lumo (não é um texto JSON válido)" },
+        { "text.enlace", "Enlace de 5 km",
+            QStringLiteral("não é um enlace do lumo (não é um texto JSON válido)") },
         { "version.enlace", with("\"version\": 1", "\"version\": 7"),
-            "é da versão 7 do formato de enlace, e este lumo lê a versão 1" },
+            QStringLiteral("é da versão 7 do formato de enlace, e este lumo lê a versão 1") },
         { "missing.enlace", with("\"antennaGain\": \"24\",", ""),
-            "não traz o ganho da antena da estação A (\"antennaGain\")" },
-        { "mistyped.enlace", with("\"sparkGapYes\": true", "\"sparkGapYes\": 1"),
-            "traz a marca \"Sim\" do centelhador da estação A (\"sparkGapYes\") que não é true nem "
-            "false" },
+            QStringLiteral("não traz o ganho da antena da estação A (\"antennaGain\")") },
+        { "twice.enlace", with("\"distance\": \"5\"", "\"distance\": \"5\", \"distance\": \"50\""),
+            QStringLiteral("traz o campo \"distance\" duas vezes") },
         { "long.enlace",
             with("\"distance\": \"5\"", "\"distance\": \"" + QByteArray(40000, '5') + "\""),
-            "traz a distância em km (\"distance\") com 40000 caracteres, e a caixa aceita até "
-            "32767" },
-        { "huge.enlace", huge, "tem mais de 1 MiB, e um enlace do lumo tem poucos KiB" },
+            QStringLiteral("traz a distância em km (\"distance\") com 40000 caracteres, e a caixa "
+                           "aceita até 32767") },
+        { "key.enlace",
+            with("\"distance\"", "\"k" + QByteArray(1024 * 1024, ' ') + "\": 1, \"distance\""),
+            QStringLiteral("traz um campo que o lumo não conhece, \"k")
+                + QString(59, QLatin1Char(' ')) + QStringLiteral("…\"") },
+        { "huge.enlace", huge,
+            QStringLiteral("tem mais de 4 MiB, mais do que um enlace do lumo pode ter") },
     };
     for (const Bad &b : bad) {
         QFile file(folder.filePath(QString::fromLatin1(b.file)));
@@ -254,7 +213,7 @@ TEST_F(Files, ABadFileChangesNothing)
         EXPECT_FALSE(w.form->openLinkFile(file.fileName())) << b.file;
         EXPECT_EQ(w.fake.errors,
             QStringList { QStringLiteral("O arquivo \"%1\" não pode ser aberto: %2.")
-                              .arg(QString::fromLatin1(b.file), QString::fromUtf8(b.reason)) });
+                              .arg(QString::fromLatin1(b.file), b.reason) });
         EXPECT_EQ(differences(stateOf(w.w()), before), QStringList()) << b.file;
     }
 }
@@ -276,12 +235,22 @@ TEST_F(Files, AFileFromTheOtherSeparatorIsConverted)
     Window comma(',');
     ASSERT_TRUE(comma.form->openLinkFile(path("point.enlace")));
     const Link::LinkFile file = comma.form->linkFile();
-    EXPECT_EQ(file.distance, QStringLiteral("12,5"));
-    EXPECT_EQ(file.frequency, QStringLiteral("2,4"));
-    EXPECT_EQ(file.stationA.power, QStringLiteral("0,5"));
-    EXPECT_EQ(file.stationA.cableModel, QStringLiteral("CF 1/2"));
-    EXPECT_EQ(file.stationA.cableLength, QStringLiteral("1,5E1"));
-    EXPECT_EQ(file.separator, QLatin1Char(','));
+    EXPECT_EQ(file.inputs.distanceText, "12,5");
+    EXPECT_EQ(file.inputs.frequencyText, "2,4");
+    EXPECT_EQ(file.inputs.stationA.powerText, "0,5");
+    EXPECT_EQ(file.inputs.stationA.cableModelText, "CF 1/2");
+    EXPECT_EQ(file.inputs.stationA.cableLengthText, "1,5E1");
+    EXPECT_EQ(file.separator, ',');
+}
+
+// A print dialog accepted: the pages drawn into a PDF file, as a printer into a file does.
+std::function<Platform::PrintReport(const Platform::DrawPages &)> printInto(const QString &file)
+{
+    return [file](const Platform::DrawPages &draw) {
+        QPdfWriter writer(file);
+        const bool drawn = draw(writer);
+        return Platform::PrintReport { true, drawn, {}, file };
+    };
 }
 
 // Ctrl+S and Ctrl+O while a box of the calculator has the focus, through the file dialog; Ctrl+P
@@ -290,6 +259,7 @@ TEST_F(Files, ShortcutsSaveOpenAndPrint)
 {
     Window w;
     typeCatalogueExample(w.w());
+    w.calcular();
     QWidget *box = control(w.w(), "Edit10");
     box->setFocus();
     w.fake.chosenFile = path("keys.enlace");
@@ -309,18 +279,13 @@ TEST_F(Files, ShortcutsSaveOpenAndPrint)
     QTest::keyClick(control(other.w(), "Edit1"), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(other.fake.fileDialogs.size(), 2);
     EXPECT_EQ(other.fake.fileDialogs[1].kind, Platform::FileChoice::Kind::Open);
+    other.calcular();
     EXPECT_EQ(differences(stateOf(other.w()), stateOf(w.w())), QStringList());
 
-    int pages = 0;
-    w.fake.printer = [&](const Platform::DrawPages &draw) {
-        QPdfWriter writer(path("printed.pdf"));
-        draw(writer);
-        ++pages;
-    };
+    w.fake.printer = printInto(path("printed.pdf"));
     w.form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
     QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(pages, 1);
     EXPECT_TRUE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
     EXPECT_GT(QFile(path("printed.pdf")).size(), 1000);
     EXPECT_TRUE(w.fake.errors.isEmpty()) << w.fake.errors.join(QLatin1Char('\n')).toStdString();
@@ -335,6 +300,13 @@ QString pdfText(const QString &pdf)
         return QStringLiteral("(pdftotext failed: %1)")
             .arg(QString::fromLocal8Bit(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The page's text without its date, which follows the clock.
+QString pageText(const QString &pdf)
+{
+    return pdfText(pdf).remove(
+        QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
 }
 
 int pdfPages(const QString &pdf)
@@ -391,12 +363,14 @@ TEST_F(Files, APdfThatCannotBeDrawnLeavesNoFile)
     Window w;
     typeCatalogueExample(w.w());
     w.calcular();
+    ASSERT_TRUE(w.form->lastComputation());
     const auto deviceTaken = [](QPagedPaintDevice &device, const Link::ReportPage &page) {
         QPainter other(&device);
         return Link::drawReportPage(device, page);
     };
-    const std::optional<Link::FileError> error =
-        Link::writeReportPdf(path("link.pdf"), w.form->reportPage(), deviceTaken);
+    const std::optional<Link::FileError> error = Link::writeReportPdf(path("link.pdf"),
+        Link::reportPageOf(*w.form->lastComputation(), QStringLiteral("14/12/2026 10:00")),
+        deviceTaken);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message,
         QStringLiteral("O PDF não foi salvo em \"link.pdf\": a página não pôde ser desenhada. "
@@ -406,27 +380,251 @@ TEST_F(Files, APdfThatCannotBeDrawnLeavesNoFile)
 
     EXPECT_FALSE(w.form->exportPdf(path("missing/link.pdf")));
     EXPECT_EQ(w.fake.errors,
-        QStringList { QStringLiteral("O PDF não foi salvo em \"link.pdf\": o lumo não pode "
-                                     "escrever nessa pasta. Nada foi mudado no disco.") });
+        QStringList { QStringLiteral("O PDF não foi salvo em \"link.pdf\": a pasta onde ele iria "
+                                     "não existe. Nada foi mudado no disco.") });
     EXPECT_FALSE(QFileInfo::exists(path("missing")));
 }
 
-// A printer that cannot begin the job: "Imprimir…" says so, through the error display.
-TEST_F(Files, APrinterThatCannotStartIsAnError)
+struct PrintCase
+{
+    const char *name;
+    std::function<Platform::PrintReport(const QString &folder, const Platform::DrawPages &draw)>
+        printer;
+    const char *error; // none: nothing is said
+};
+
+class Printing : public Files, public ::testing::WithParamInterface<PrintCase>
+{
+};
+
+// "Imprimir…" says only what happened: nothing for a cancelled dialog or a page handed over, and
+// for a failure what failed, in words that fit it.
+TEST_P(Printing, ReportsWhatHappened)
 {
     Window w;
     typeCatalogueExample(w.w());
     w.calcular();
-    w.fake.printer = [&](const Platform::DrawPages &draw) {
-        QPdfWriter unwritable(path("missing/printed.pdf"));
-        draw(unwritable);
+    const QString where = folder.path();
+    w.fake.printer = [&where](const Platform::DrawPages &draw) {
+        return GetParam().printer(where, draw);
     };
-    control<QTabWidget>(w.w(), "PageControl1")->setCurrentIndex(1);
-    click(control(control(w.w(), "TabSheet2"), "PrintButton"));
+    click(w.command("PrintButton"));
     EXPECT_TRUE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
     EXPECT_EQ(w.fake.errors,
-        QStringList { QStringLiteral("A impressão não pôde ser iniciada: a impressora escolhida "
-                                     "não aceitou o trabalho. Nada foi impresso.") });
+        GetParam().error ? QStringList { QString::fromUtf8(GetParam().error) } : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, Printing,
+    ::testing::Values(
+        PrintCase { "cancelled",
+            [](const QString &, const Platform::DrawPages &) { return Platform::PrintReport {}; },
+            nullptr },
+        PrintCase { "intoAFile",
+            [](const QString &folder, const Platform::DrawPages &draw) {
+                return printInto(folder + QStringLiteral("/printed.pdf"))(draw);
+            },
+            nullptr },
+        PrintCase { "intoAMissingFolder",
+            [](const QString &folder, const Platform::DrawPages &draw) {
+                return printInto(folder + QStringLiteral("/missing/printed.pdf"))(draw);
+            },
+            "Nada foi impresso: o arquivo \"printed.pdf\" não pôde ser escrito (a pasta onde ele "
+            "iria não existe)." },
+        PrintCase { "aPrinterThatRefuses",
+            [](const QString &folder, const Platform::DrawPages &draw) {
+                QPdfWriter unwritable(folder + QStringLiteral("/missing/x.pdf"));
+                return Platform::PrintReport { true, draw(unwritable), QStringLiteral("Sala 3"),
+                    {} };
+            },
+            "Nada foi impresso: a impressora \"Sala 3\" não aceitou o trabalho." }),
+    RowName());
+
+// Until a "Calcular" has reached its end there is no page: its commands are disabled, their hint
+// says why, and Ctrl+P says it too. Opening a file brings that state back.
+TEST_F(Files, ThePageWaitsForACompleteComputation)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    const QString hint =
+        QStringLiteral("Calcule o enlace primeiro: a página traz o último cálculo completo.");
+    for (const char *name : { "PdfButton", "PrintButton" }) {
+        EXPECT_FALSE(w.command(name)->isEnabled()) << name;
+        EXPECT_EQ(w.command(name)->toolTip(), hint) << name;
+    }
+    EXPECT_TRUE(w.command("SaveButton")->isEnabled());
+    EXPECT_TRUE(w.command("OpenButton")->isEnabled());
+    QTest::keyClick(control(w.w(), "Edit10"), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(w.fake.messages, QStringList { hint });
+    EXPECT_FALSE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
+
+    w.type("Edit1", QStringLiteral("0"));
+    w.calcular(); // fails in its second stage
+    EXPECT_FALSE(w.command("PdfButton")->isEnabled());
+
+    w.type("Edit1", QStringLiteral("5"));
+    w.calcular();
+    EXPECT_TRUE(w.command("PdfButton")->isEnabled());
+    EXPECT_TRUE(w.command("PrintButton")->isEnabled());
+    EXPECT_EQ(
+        w.command("PrintButton")->toolTip(), QStringLiteral("Imprime a mesma página (Ctrl+P)"));
+
+    ASSERT_TRUE(w.form->saveLinkFile(path("link.enlace")));
+    ASSERT_TRUE(w.form->openLinkFile(path("link.enlace")));
+    EXPECT_FALSE(w.command("PdfButton")->isEnabled());
+    EXPECT_FALSE(w.command("PrintButton")->isEnabled());
+}
+
+struct Change
+{
+    const char *name;
+    std::function<void(Window &)> change;
+};
+
+const QString changedQuestion =
+    QStringLiteral("Os dados mudaram desde o último cálculo. Calcular de novo antes de exportar?");
+const QStringList answers { QStringLiteral("Calcular de novo"),
+    QStringLiteral("Usar o último cálculo"), QStringLiteral("Cancelar") };
+
+class ChangedInput : public Files, public ::testing::WithParamInterface<Change>
+{
+};
+
+// The catalogue example computed, then one input of the chain changed. "Exportar PDF…" asks; kept,
+// the page is the last computation's to the letter; computed again, it is the page of a window
+// where the changed link was typed and computed. Never a mix of the two.
+TEST_P(ChangedInput, ThePageHoldsOneComputation)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    ASSERT_TRUE(w.form->exportPdf(path("before.pdf")));
+    GetParam().change(w);
+
+    w.fake.answers = { 1 };
+    w.fake.chosenFile = path("kept.pdf");
+    click(w.command("PdfButton"));
+    ASSERT_EQ(w.fake.questions.size(), 1);
+    EXPECT_EQ(w.fake.questions[0].text, changedQuestion);
+    EXPECT_EQ(w.fake.questions[0].answers, answers);
+    EXPECT_EQ(pageText(path("kept.pdf")), pageText(path("before.pdf")));
+
+    w.fake.answers = { 0 };
+    w.fake.chosenFile = path("again.pdf");
+    click(w.command("PdfButton"));
+    Window typed;
+    typeCatalogueExample(typed.w());
+    GetParam().change(typed);
+    typed.calcular();
+    ASSERT_TRUE(typed.form->exportPdf(path("typed.pdf")));
+    EXPECT_EQ(pageText(path("again.pdf")), pageText(path("typed.pdf")));
+    EXPECT_NE(pageText(path("again.pdf")), pageText(path("before.pdf")));
+    EXPECT_TRUE(w.fake.errors.isEmpty()) << w.fake.errors.join(QLatin1Char('\n')).toStdString();
+
+    // Computed again, the inputs are the page's: no question.
+    w.fake.chosenFile = path("same.pdf");
+    click(w.command("PdfButton"));
+    EXPECT_EQ(w.fake.questions.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInputOfTheChain, ChangedInput,
+    ::testing::Values(
+        Change { "distance", [](Window &w) { w.type("Edit1", QStringLiteral("50")); } },
+        Change { "frequency",
+            [](Window &w) {
+                w.type("Edit2", QStringLiteral("2,5"));
+                w.pick("ComboBox1", "LMR400");
+                w.pick("ComboBox2", "RGC213");
+            } },
+        Change { "powerUnitA", [](Window &w) { w.tick("CheckBox2"); } },
+        Change { "powerA", [](Window &w) { w.type("Edit3", QStringLiteral("200")); } },
+        Change { "gainA", [](Window &w) { w.type("Edit4", QStringLiteral("18")); } },
+        Change { "cableA", [](Window &w) { w.pick("ComboBox1", "CF 1/2"); } },
+        Change { "cableLengthA", [](Window &w) { w.type("Edit7", QStringLiteral("20")); } },
+        Change { "sparkGapA", [](Window &w) { w.tick("CheckBox4"); } },
+        Change { "connectorsA", [](Window &w) { w.type("Edit8", QStringLiteral("4")); } },
+        Change { "powerUnitB", [](Window &w) { w.tick("CheckBox5"); } },
+        Change { "powerB", [](Window &w) { w.type("Edit5", QStringLiteral("23")); } },
+        Change { "gainB", [](Window &w) { w.type("Edit6", QStringLiteral("15")); } },
+        Change { "cableB", [](Window &w) { w.pick("ComboBox2", "LMR400"); } },
+        Change { "cableLengthB", [](Window &w) { w.type("Edit9", QStringLiteral("12")); } },
+        Change { "sparkGapB", [](Window &w) { w.tick("CheckBox7"); } },
+        Change { "connectorsB", [](Window &w) { w.type("Edit10", QStringLiteral("1")); } }),
+    RowName());
+
+struct Failure
+{
+    const char *name;
+    std::function<void(Window &)> change;
+    const char *error;
+};
+
+class FailedCalcular : public Files, public ::testing::WithParamInterface<Failure>
+{
+};
+
+// A "Calcular" that fails leaves the last complete computation as the page's: kept, the page is
+// that one's; computed again, the command ends with the error and writes nothing.
+TEST_P(FailedCalcular, LeavesTheLastComputationWhole)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    ASSERT_TRUE(w.form->exportPdf(path("before.pdf")));
+    GetParam().change(w);
+    w.calcular();
+    ASSERT_EQ(w.fake.errors, QStringList { QString::fromUtf8(GetParam().error) });
+
+    w.fake.answers = { 1 };
+    w.fake.chosenFile = path("kept.pdf");
+    click(w.command("PdfButton"));
+    EXPECT_EQ(pageText(path("kept.pdf")), pageText(path("before.pdf")));
+
+    w.fake.answers = { 0 };
+    w.fake.chosenFile = path("again.pdf");
+    const qsizetype dialogs = w.fake.fileDialogs.size();
+    click(w.command("PdfButton"));
+    EXPECT_EQ(w.fake.errors.size(), 2);
+    EXPECT_EQ(w.fake.fileDialogs.size(), dialogs) << "no file asked for";
+    EXPECT_FALSE(QFile::exists(path("again.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStage, FailedCalcular,
+    ::testing::Values(
+        Failure { "inTheStations", [](Window &w) { w.type("Edit7", QStringLiteral("dez")); },
+            "'dez' is not a valid floating point value" },
+        Failure { "inThePath", [](Window &w) { w.type("Edit1", QStringLiteral("0")); },
+            "Floating point division by zero" }),
+    RowName());
+
+// Printing asks the same, in its words; while "Calcular" cannot be reached (a frequency above
+// 4,99 waits for the typed attenuations), computing again is not offered, and cancelling does
+// nothing.
+TEST_F(Files, PrintingAChangedLinkAsksToo)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    w.fake.printer = printInto(path("before.pdf"));
+    click(w.command("PrintButton"));
+    w.type("Edit2", QStringLiteral("5,8"));
+    ASSERT_FALSE(control(w.w(), "Button1")->isEnabled());
+
+    w.fake.printer = printInto(path("printed.pdf"));
+    w.fake.answers = { 1 };
+    click(w.command("PrintButton"));
+    ASSERT_EQ(w.fake.questions.size(), 1);
+    EXPECT_EQ(w.fake.questions[0].text,
+        QStringLiteral("Os dados mudaram desde o último cálculo, e ainda faltam dados para "
+                       "calcular de novo. Imprimir o último cálculo?"));
+    EXPECT_EQ(w.fake.questions[0].answers,
+        (QStringList { QStringLiteral("Usar o último cálculo"), QStringLiteral("Cancelar") }));
+    EXPECT_FALSE(QFile::exists(path("printed.pdf")));
+    EXPECT_EQ(w.fake.events.count(QStringLiteral("print Imprimir enlace")), 1);
+
+    w.fake.answers = { 0 };
+    click(w.command("PrintButton"));
+    EXPECT_EQ(pageText(path("printed.pdf")), pageText(path("before.pdf")));
+    EXPECT_EQ(w.fake.questions.size(), 2);
 }
 
 // The four buttons sit on the analysis page, and only there; each asks for its dialog.
@@ -434,11 +632,10 @@ TEST_F(Files, TheAnalysisPageHoldsTheFourButtons)
 {
     Window w;
     typeCatalogueExample(w.w());
-    control<QTabWidget>(w.w(), "PageControl1")->setCurrentIndex(1);
-    QWidget *page = control(w.w(), "TabSheet2");
+    w.calcular();
     QStringList captions;
     for (const char *name : { "SaveButton", "OpenButton", "PdfButton", "PrintButton" }) {
-        auto *button = control<QPushButton>(page, name);
+        QPushButton *button = w.command(name);
         EXPECT_TRUE(button->isVisibleTo(w.w())) << name;
         captions << button->text();
     }
@@ -449,14 +646,14 @@ TEST_F(Files, TheAnalysisPageHoldsTheFourButtons)
         control(w.w(), "TabSheet1")->findChild<QPushButton *>(QStringLiteral("SaveButton")));
 
     w.fake.chosenFile = path("button.enlace");
-    click(control(page, "SaveButton"));
+    click(w.command("SaveButton"));
     EXPECT_TRUE(QFile::exists(path("button.enlace")));
     w.fake.chosenFile = path("button.pdf");
-    click(control(page, "PdfButton"));
+    click(w.command("PdfButton"));
     EXPECT_EQ(pdfPages(path("button.pdf")), 1);
     w.fake.chosenFile = QString();
-    click(control(page, "OpenButton"));
-    click(control(page, "PrintButton"));
+    click(w.command("OpenButton"));
+    click(w.command("PrintButton"));
     QStringList titles;
     for (const Platform::FileChoice &choice : w.fake.fileDialogs)
         titles << choice.title;
@@ -465,6 +662,34 @@ TEST_F(Files, TheAnalysisPageHoldsTheFourButtons)
             QStringLiteral("Abrir enlace") }));
     EXPECT_TRUE(w.fake.events.contains(QStringLiteral("print Imprimir enlace")));
     EXPECT_TRUE(w.fake.errors.isEmpty()) << w.fake.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// After a file is opened or saved, "Salvar…" proposes that file, and "Exportar PDF…" its name as
+// a PDF, in its folder; before, "enlace" in the documents folder.
+TEST_F(Files, SavingProposesTheFileInUse)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    w.fake.chosenFile = QString();
+    click(w.command("SaveButton"));
+    ASSERT_EQ(w.fake.fileDialogs.size(), 1);
+    EXPECT_EQ(w.fake.fileDialogs[0].suggestedName, QStringLiteral("enlace.enlace"));
+    EXPECT_EQ(w.fake.fileDialogs[0].folder, QString());
+
+    QDir(folder.path()).mkdir(QStringLiteral("links"));
+    ASSERT_TRUE(w.form->saveLinkFile(path("links/torre.enlace")));
+    Window other;
+    ASSERT_TRUE(other.form->openLinkFile(path("links/torre.enlace")));
+    other.calcular();
+    other.fake.chosenFile = QString();
+    click(other.command("SaveButton"));
+    click(other.command("PdfButton"));
+    ASSERT_EQ(other.fake.fileDialogs.size(), 2);
+    EXPECT_EQ(other.fake.fileDialogs[0].suggestedName, QStringLiteral("torre.enlace"));
+    EXPECT_EQ(other.fake.fileDialogs[0].folder, path("links"));
+    EXPECT_EQ(other.fake.fileDialogs[1].suggestedName, QStringLiteral("torre.pdf"));
+    EXPECT_EQ(other.fake.fileDialogs[1].folder, path("links"));
 }
 
 // The print dialog comes from a module loaded at the first "Imprimir…": the program's start does
@@ -483,7 +708,8 @@ TEST(PrintModule, LoadsAtItsFirstUseOnly)
     const auto print = reinterpret_cast<Platform::PrintFunction>(module.resolve("lumo_print"));
     ASSERT_TRUE(print) << module.errorString().toStdString();
     EXPECT_TRUE(printLibraryLoaded());
-    EXPECT_FALSE(print(Platform::printInterfaceVersion + 1, nullptr, QString(), {}));
+    Platform::PrintReport report;
+    EXPECT_FALSE(print(Platform::printInterfaceVersion + 1, nullptr, QString(), {}, report));
 }
 
 TEST(CommandLine, NamesTheLinkFile)

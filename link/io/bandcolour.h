@@ -10,19 +10,30 @@
 
 namespace Link {
 
-inline QColor bandColour(MarginBand band)
+inline const Platform::NamedColour &bandNamedColour(MarginBand band)
 {
     switch (band) {
     case MarginBand::Red:
-        return QColor(Platform::Colours::red.rgb);
+        return Platform::Colours::red;
     case MarginBand::Yellow:
-        return QColor(Platform::Colours::yellow.rgb);
+        return Platform::Colours::yellow;
     case MarginBand::Green:
-        return QColor(Platform::Colours::green.rgb);
+        return Platform::Colours::green;
     case MarginBand::Purple:
         break;
     }
-    return QColor(Platform::Colours::purple.rgb);
+    return Platform::Colours::purple;
+}
+
+inline QColor bandColour(MarginBand band)
+{
+    return QColor(bandNamedColour(band).rgb);
+}
+
+// "verde"
+inline const char *bandColourName(MarginBand band)
+{
+    return bandNamedColour(band).name;
 }
 
 } // namespace Link

@@ -2,11 +2,17 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+
+#include "link/io/bandcolour.h"
+#include "link/io/chartpainter.h"
+#include "link/model/analysistext.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 namespace Link {
 
@@ -185,6 +191,75 @@ namespace {
 
 } // namespace
 
+ReportPage reportPageOf(const Computation &c, const QString &date)
+{
+    using Platform::fromStd;
+    const auto powerUnit = [](const StationInput &station) {
+        if (station.powerInMilliwatts)
+            return QStringLiteral("mW");
+        if (station.powerInDbm)
+            return QStringLiteral("DBm");
+        return QStringLiteral("nenhuma");
+    };
+    const auto sparkGap = [](const StationInput &station) {
+        if (station.sparkGapYes)
+            return QStringLiteral("Sim");
+        if (station.sparkGapNo)
+            return QStringLiteral("Não");
+        return QStringLiteral("não marcado");
+    };
+    const auto texts = [](const char *caption, const std::string &a, const std::string &b) {
+        return ReportRow { QString::fromUtf8(caption), fromStd(a), fromStd(b) };
+    };
+    const StationInput &a = c.inputs.stationA;
+    const StationInput &b = c.inputs.stationB;
+    const StationCells &ca = c.stations.stationA.cells;
+    const StationCells &cb = c.stations.stationB.cells;
+    const MarginRating rating = c.rating();
+
+    ReportPage page;
+    page.date = date;
+    page.distance = fromStd(c.inputs.distanceText);
+    page.frequency = fromStd(c.inputs.frequencyText);
+    page.inputs = {
+        texts("Potência:", a.powerText, b.powerText),
+        { QStringLiteral("Unidade da potência:"), powerUnit(a), powerUnit(b) },
+        texts("Antena DBi:", a.antennaGainText, b.antennaGainText),
+        texts("Modelo do cabo:", a.cableModelText, b.cableModelText),
+        texts("Atenuação (DB/100m):", a.ownAttenuationText, b.ownAttenuationText),
+        texts("Distancia cabo em metros:", a.cableLengthText, b.cableLengthText),
+        { QStringLiteral("Usa Centelhador?"), sparkGap(a), sparkGap(b) },
+        texts("Total Conectores:", a.connectorCountText, b.connectorCountText),
+    };
+    page.stations = {
+        texts("DBm=", ca.power, cb.power),
+        texts("DBi=", ca.antennaGain, cb.antennaGain),
+        texts("Cabo=", ca.cableLength, cb.cableLength),
+        texts("Cabo=", ca.cableLoss, cb.cableLoss),
+        texts("Centelhador=", ca.sparkGap, cb.sparkGap),
+        texts("Pigtail=", ca.pigtail, cb.pigtail),
+        texts("Conectores=", ca.connectors, cb.connectors),
+        texts("Total de perdas=", ca.totalLoss, cb.totalLoss),
+    };
+    page.link = {
+        texts("Atenuação E.L.", c.path.attenuationCell, {}),
+        texts("Enlace", c.path.levelCell, {}),
+        texts("Margem", rating.marginCell, {}),
+    };
+    page.marginColour = bandColour(rating.band);
+    page.marginColourName = QString::fromUtf8(bandColourName(rating.band));
+    page.gaugeProgress = rating.progress;
+    page.gaugeMaximum = gaugeMaximum;
+    page.rate = fromStd(c.sensitivity().rateCaption) + QLatin1Char(' ')
+        + fromStd(c.sensitivity().sensitivityCaption).trimmed();
+    for (const std::string &line : analysisLines(c.analysis))
+        page.analysis << fromStd(line);
+    page.drawChart = [analysis = c.analysis](QPainter &painter, const QRectF &area) {
+        drawLevelChart(painter, area, analysis);
+    };
+    return page;
+}
+
 bool drawReportPage(QPagedPaintDevice &device, const ReportPage &page)
 {
     QPainter painter(&device);
@@ -192,36 +267,28 @@ bool drawReportPage(QPagedPaintDevice &device, const ReportPage &page)
         return false;
     painter.setRenderHint(QPainter::Antialiasing);
     draw(device, painter, page);
-    return true;
+    return painter.end();
 }
 
 std::optional<FileError> writeReportPdf(
     const QString &path, const ReportPage &page, const DrawReportPage &draw)
 {
-    const QString name = QFileInfo(path).fileName();
-    const auto failure = [&name](const QString &why) {
-        return FileError { QStringLiteral(
-            "O PDF não foi salvo em \"%1\": %2. Nada foi mudado no disco.")
-                               .arg(name, why) };
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(QStringLiteral("o lumo não pode escrever nessa pasta"));
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        writer.setResolution(600);
-        writer.setTitle(QStringLiteral("lumo: cálculo de enlace"));
-        writer.setCreator(QStringLiteral("lumo"));
-        if (!draw(writer, page)) {
-            file.cancelWriting();
-            return failure(QStringLiteral("a página não pôde ser desenhada"));
-        }
-    }
-    if (!file.commit())
-        return failure(QStringLiteral("a escrita falhou (o disco pode estar cheio)"));
-    return std::nullopt;
+    const std::optional<QString> failure = Platform::saveWhole(
+        path,
+        [&](QIODevice &device) {
+            QPdfWriter writer(&device);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+            writer.setResolution(600);
+            writer.setTitle(QStringLiteral("lumo: cálculo de enlace"));
+            writer.setCreator(QStringLiteral("lumo"));
+            return draw(writer, page);
+        },
+        QStringLiteral("a página não pôde ser desenhada"));
+    if (!failure)
+        return std::nullopt;
+    return FileError { QStringLiteral("O PDF não foi salvo em %1: %2. Nada foi mudado no disco.")
+                           .arg(Platform::quoted(QFileInfo(path).fileName()), *failure) };
 }
 
 } // namespace Link

@@ -2,9 +2,9 @@
 
 // The link on one A4 page, for the PDF export and the printer: the program's name and the date,
 // every input as typed, the report as the window shows it (both station columns, the attenuation,
-// the level, the margin with its colour and rate) and the analysis page's figures and chart. The
-// window fills a ReportPage with the texts of its controls (link/Unit5file.cpp); drawing it is
-// plain QPainter text and shapes, so the PDF holds vector text with its fonts embedded.
+// the level, the margin with its colour and rate) and the analysis page's figures and chart, all
+// from one complete computation (reportPageOf), never from the window's boxes and labels. Drawing
+// it is plain QPainter text and shapes, so the PDF holds vector text with its fonts embedded.
 
 #include <functional>
 #include <optional>
@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "link/io/linkfile.h"
+#include "link/model/computation.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -47,15 +48,18 @@ struct ReportPage
     std::function<void(QPainter &painter, const QRectF &area)> drawChart; // none: no chart
 };
 
+// The page of a computation, dated `date`.
+ReportPage reportPageOf(const Computation &computation, const QString &date);
+
 // Draws the page on the device's first page, within its margins. False when no painting can start
-// on the device (a printer that cannot begin the job): nothing is drawn then.
+// on the device (a printer that cannot begin the job), or when it does not end well.
 bool drawReportPage(QPagedPaintDevice &device, const ReportPage &page);
 
 // What draws the page on a device: drawReportPage, unless a test makes it fail.
 using DrawReportPage = std::function<bool(QPagedPaintDevice &device, const ReportPage &page)>;
 
-// The page as a one-page A4 PDF, written whole or not at all: a page that could not be drawn
-// leaves no file.
+// The page as a one-page A4 PDF, written whole or not at all (platform/files.h): a page that could
+// not be drawn leaves no file.
 std::optional<FileError> writeReportPdf(
     const QString &path, const ReportPage &page, const DrawReportPage &draw = drawReportPage);
 

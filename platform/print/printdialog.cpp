@@ -5,8 +5,8 @@
 #include "platform/print.h"
 
 // Gives false only for another version of the interfaces; a cancelled dialog prints nothing.
-extern "C" Q_DECL_EXPORT bool lumo_print(
-    int interfaceVersion, QWidget *parent, const QString &title, const Platform::DrawPages &draw)
+extern "C" Q_DECL_EXPORT bool lumo_print(int interfaceVersion, QWidget *parent,
+    const QString &title, const Platform::DrawPages &draw, Platform::PrintReport &report)
 {
     if (interfaceVersion != Platform::printInterfaceVersion)
         return false;
@@ -16,7 +16,11 @@ extern "C" Q_DECL_EXPORT bool lumo_print(
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() == QDialog::Accepted)
-        draw(printer);
+    report.accepted = dialog.exec() == QDialog::Accepted;
+    if (!report.accepted)
+        return true;
+    report.printerName = printer.printerName();
+    report.outputFile = printer.outputFileName();
+    report.drawn = draw(printer);
     return true;
 }

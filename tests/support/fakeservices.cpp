@@ -31,10 +31,14 @@ Platform::Services FakeServices::services()
         events << QStringLiteral("file dialog ") + choice.title;
         return chosenFile;
     };
+    s.ask = [this](const Platform::Question &question) {
+        questions << question;
+        events << QStringLiteral("question ") + question.text;
+        return answers.isEmpty() ? -1 : answers.takeFirst();
+    };
     s.print = [this](const QString &title, const Platform::DrawPages &draw) {
         events << QStringLiteral("print ") + title;
-        if (printer)
-            printer(draw);
+        return Platform::printOutcome(printer ? printer(draw) : Platform::PrintReport {});
     };
     return s;
 }

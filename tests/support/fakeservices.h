@@ -6,11 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/print.h"
 #include "platform/services.h"
 
 // Platform services for a window under test: records what the window asked of the desktop, in
 // order, and never blocks. `events` holds every request as "open <path>", "start <command>",
-// "message <text>", "error <text>", "file dialog <title>" or "print <title>".
+// "message <text>", "error <text>", "question <text>", "file dialog <title>" or "print <title>".
 struct FakeServices
 {
     QSet<QString> existingFiles;
@@ -24,8 +25,11 @@ struct FakeServices
     std::function<void()> whileMessageShown; // runs while the modal message box would be open
     QString chosenFile; // what every file dialog gives; empty: the user cancels
     QList<Platform::FileChoice> fileDialogs;
-    std::function<void(const Platform::DrawPages &draw)> printer; // an accepted print dialog
-                                                                  // draws here; none: cancelled
+    // An accepted print dialog draws here and tells how it went; none: the dialog is cancelled.
+    std::function<Platform::PrintReport(const Platform::DrawPages &draw)> printer;
+    // The answer each question gets, in turn; -1 (the box closed) once they run out.
+    QList<int> answers;
+    QList<Platform::Question> questions;
 
     Platform::Services services();
 };

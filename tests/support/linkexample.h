@@ -37,3 +37,30 @@ inline void typeCatalogueExample(QWidget *form5, const QString &frequency = QStr
     press("CheckBox8");
     type("Edit10", QStringLiteral("3"));
 }
+
+// 40 km at 5,8 GHz: A 15 dBm, 25 dB/100 m over 8 m, no spark gap, 4 connectors; B 32 mW,
+// 30 dB/100 m over 5 m, a spark gap, 2 connectors; 24 dBi each. B receives the weaker level. At
+// 5,8 the own attenuation boxes open in the model lists' place.
+inline void typeOwnAttenuationExample(QWidget *form5)
+{
+    const auto type = [form5](const char *name, const char *typed) {
+        typeOverSelection(control<QLineEdit>(form5, name), QString::fromLatin1(typed));
+    };
+    const auto press = [form5](const char *name) { clickAsUser(form5, control(form5, name)); };
+    type("Edit1", "40");
+    type("Edit2", "5,8");
+    press("CheckBox2");
+    type("Edit3", "15");
+    type("Edit4", "24");
+    type("Edit11", "25");
+    type("Edit7", "8");
+    press("CheckBox4");
+    type("Edit8", "4");
+    press("CheckBox5");
+    type("Edit5", "32");
+    type("Edit6", "24");
+    type("Edit12", "30");
+    type("Edit9", "5");
+    press("CheckBox7");
+    type("Edit10", "2");
+}

@@ -20,6 +20,7 @@
 #include "platform/gauge.h"
 #include "tests/support/messages.h"
 #include "tests/support/session.h"
+#include "tests/support/windowstate.h"
 
 namespace Session {
 
@@ -127,33 +128,6 @@ namespace {
     QString colourText(const QColor &c)
     {
         return QStringLiteral("(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-    }
-
-    // Every named control of the window: enabled, shown within the window, its text and tick.
-    QStringList controlsOf(const QWidget *window)
-    {
-        QStringList state;
-        const QList<QWidget *> controls = window->findChildren<QWidget *>();
-        for (const QWidget *w : controls) {
-            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-                continue;
-            QString text;
-            if (const auto *label = qobject_cast<const QLabel *>(w))
-                text = label->text();
-            else if (const auto *edit = qobject_cast<const QLineEdit *>(w))
-                text = edit->text();
-            else if (const auto *box = qobject_cast<const QComboBox *>(w))
-                text = box->currentText();
-            else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
-                text =
-                    button->text() + (button->isChecked() ? QStringLiteral(" ticked") : QString());
-            state << QStringLiteral("%1 %2%3 '%4'")
-                         .arg(w->objectName(),
-                             w->isEnabled() ? QStringLiteral("enabled")
-                                            : QStringLiteral("disabled"),
-                             w->isVisibleTo(window) ? QString() : QStringLiteral(" hidden"), text);
-        }
-        return state;
     }
 
     template <std::size_t N> QStringList listOf(const char *const (&names)[N])
@@ -289,10 +263,8 @@ void Checker::begin(const NativeEvent &event)
     m_open = true;
     m_before = std::make_unique<Snapshot>(snapshot());
     m_signalsBefore = m_signals;
-    m_linkWindowBefore =
-        aimedInside(&m_bench.form5()) ? QStringList() : controlsOf(&m_bench.form5());
-    m_partsWindowBefore =
-        aimedInside(&m_bench.form7()) ? QStringList() : controlsOf(&m_bench.form7());
+    m_linkWindowBefore = aimedInside(&m_bench.form5()) ? QStringList() : stateOf(&m_bench.form5());
+    m_partsWindowBefore = aimedInside(&m_bench.form7()) ? QStringList() : stateOf(&m_bench.form7());
     m_messagesBefore = static_cast<int>(m_bench.fake.messages.size());
     m_errorsBefore = static_cast<int>(m_bench.fake.errors.size());
 }
@@ -374,7 +346,7 @@ void Checker::checkUntouchedWindows()
     const auto compare = [this](const QStringList &before, const QWidget *window) {
         if (before.isEmpty())
             return;
-        const QStringList after = controlsOf(window);
+        const QStringList after = stateOf(window);
         for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i) {
             if (before[i] != after[i]) {
                 fail(QStringLiteral("window"),

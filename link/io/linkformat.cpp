@@ -1,0 +1,441 @@
+#include "link/io/linkformat.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "numtext/numtext.h"
+#include "numtext/quote.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Link {
+
+namespace {
+
+    constexpr std::string_view formatName = "lumo-enlace";
+    constexpr std::string_view notJson = "não é um enlace do lumo (não é um texto JSON válido)";
+    constexpr std::string_view notALink = "não é um enlace do lumo";
+
+    // The file's own text in a reason, cut short and made safe (not std::quoted).
+    std::string quote(std::string_view text)
+    {
+        return NumText::quoted(text);
+    }
+
+    // One field of a station: its key, what it is in the user's words, and where it lives.
+    struct TextField
+    {
+        const char *key;
+        const char *description;
+        std::string StationInput::*member;
+    };
+    struct TickField
+    {
+        const char *key;
+        const char *description;
+        bool StationInput::*member;
+    };
+
+    const std::array<TextField, 6> stationTexts { {
+        { "power", "a potência", &StationInput::powerText },
+        { "antennaGain", "o ganho da antena", &StationInput::antennaGainText },
+        { "cableModel", "o modelo do cabo", &StationInput::cableModelText },
+        { "ownAttenuation", "a atenuação própria do cabo", &StationInput::ownAttenuationText },
+        { "cableLength", "o comprimento do cabo", &StationInput::cableLengthText },
+        { "connectors", "o total de conectores", &StationInput::connectorCountText },
+    } };
+    const std::array<TickField, 4> stationTicks { {
+        { "milliwatts", "a marca \"mW\"", &StationInput::powerInMilliwatts },
+        { "dbm", "a marca \"DBm\"", &StationInput::powerInDbm },
+        { "sparkGapYes", "a marca \"Sim\" do centelhador", &StationInput::sparkGapYes },
+        { "sparkGapNo", "a marca \"Não\" do centelhador", &StationInput::sparkGapNo },
+    } };
+
+    std::string stationName(std::string_view key)
+    {
+        if (key == "stationA")
+            return "da estação A";
+        if (key == "stationB")
+            return "da estação B";
+        return "de " + quote(key);
+    }
+
+    // A value of the file. The format nests two levels of fields at most: anything deeper, and
+    // any list, is kept only as "something else", without its content.
+    struct Value
+    {
+        enum class Kind { Text, Tick, Number, Null, Fields, Other };
+        Kind kind = Kind::Null;
+        std::string text; // a text, or a number as the file writes it
+        bool tick = false;
+        // The fields, in the file's order: each key, and the value at the same place.
+        std::vector<std::string> keys;
+        std::vector<Value> values;
+
+        const Value *field(std::string_view key) const
+        {
+            const auto found = std::find(keys.begin(), keys.end(), key);
+            return found == keys.end() ? nullptr
+                                       : &values[static_cast<std::size_t>(found - keys.begin())];
+        }
+
+        static Value of(Kind kind, std::string text = {}, bool tick = false)
+        {
+            Value value;
+            value.kind = kind;
+            value.text = std::move(text);
+            value.tick = tick;
+            return value;
+        }
+
+        Value &add(const std::string &key, Value value)
+        {
+            keys.push_back(key);
+            return values.emplace_back(std::move(value));
+        }
+    };
+
+    // Builds the file's values from the parser's events, refusing a field given twice, and names
+    // the field where the text stops being JSON.
+    class Builder final : public nlohmann::json_sax<nlohmann::json>
+    {
+    public:
+        Value root;
+        std::optional<std::string> refusal;
+
+        bool null() override { return put(Value::of(Value::Kind::Null)); }
+        bool boolean(bool value) override { return put(Value::of(Value::Kind::Tick, {}, value)); }
+        bool number_integer(number_integer_t value) override
+        {
+            return put(Value::of(Value::Kind::Number, std::to_string(value)));
+        }
+        bool number_unsigned(number_unsigned_t value) override
+        {
+            return put(Value::of(Value::Kind::Number, std::to_string(value)));
+        }
+        bool number_float(number_float_t, const string_t &written) override
+        {
+            return put(Value::of(Value::Kind::Number, written));
+        }
+        bool string(string_t &value) override
+        {
+            return put(Value::of(Value::Kind::Text, std::move(value)));
+        }
+        bool binary(binary_t &) override { return put(Value::of(Value::Kind::Other)); }
+
+        bool start_object(std::size_t) override
+        {
+            if (m_skipped > 0 || m_open.size() == 2) {
+                ++m_skipped;
+                return true;
+            }
+            if (m_open.empty()) {
+                root.kind = Value::Kind::Fields;
+                m_open.push_back({ &root, {}, {} });
+            } else {
+                Value &fields = m_open.back().value->add(m_key, Value {});
+                fields.kind = Value::Kind::Fields;
+                m_open.push_back({ &fields, m_key, {} });
+            }
+            m_awaitingValue = false;
+            return true;
+        }
+        bool end_object() override
+        {
+            if (m_skipped > 0) {
+                if (--m_skipped == 0)
+                    return put(Value::of(Value::Kind::Other));
+                return true;
+            }
+            m_open.pop_back();
+            return true;
+        }
+        bool start_array(std::size_t) override
+        {
+            if (m_open.empty()) {
+                refusal = std::string(notALink);
+                return false;
+            }
+            ++m_skipped;
+            return true;
+        }
+        bool end_array() override { return end_object(); }
+
+        bool key(string_t &key) override
+        {
+            if (m_skipped > 0)
+                return true;
+            Open &open = m_open.back();
+            if (!open.keys.insert(key).second) {
+                refusal = "traz o campo " + quote(key)
+                    + (open.key.empty() ? std::string() : " " + stationName(open.key))
+                    + " duas vezes";
+                return false;
+            }
+            m_key = key;
+            m_awaitingValue = true;
+            return true;
+        }
+
+        bool parse_error(
+            std::size_t, const std::string &, const nlohmann::detail::exception &error) override
+        {
+            const std::string_view what = error.what();
+            const std::string where = m_awaitingValue ? "no campo " + quote(m_key)
+                    + (m_open.size() > 1 ? " " + stationName(m_open.back().key) : std::string())
+                                                      : std::string("num nome de campo");
+            if (what.find("control character") != std::string_view::npos)
+                refusal = "traz " + where + " um caractere de controle sem escape";
+            else if (what.find("surrogate") != std::string_view::npos)
+                refusal = "traz " + where + " um caractere escrito pela metade (\\u sem o seu par)";
+            else
+                refusal = std::string(notJson);
+            return false;
+        }
+
+    private:
+        struct Open
+        {
+            Value *value;
+            std::string key; // the field holding it; empty for the root
+            std::set<std::string, std::less<>> keys;
+        };
+
+        bool put(Value value)
+        {
+            if (m_skipped > 0)
+                return true;
+            if (m_open.empty()) {
+                root = std::move(value); // a file that is a single value
+                return true;
+            }
+            m_open.back().value->add(m_key, std::move(value));
+            m_awaitingValue = false;
+            return true;
+        }
+
+        std::vector<Open> m_open;
+        std::string m_key;
+        bool m_awaitingValue = false;
+        int m_skipped = 0;
+    };
+
+    // Reads the fields of the file's values, stopping at the first fault; every reason names the
+    // field, in the user's words and by its key.
+    class Reader
+    {
+    public:
+        explicit Reader(std::size_t maxTextLength)
+            : m_maxTextLength(maxTextLength)
+        { }
+
+        std::optional<std::string> error;
+
+        void knownKeys(const Value &object, const std::vector<std::string_view> &keys,
+            const std::string &where)
+        {
+            for (const std::string &key : object.keys) {
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                    fail("traz um campo que o lumo não conhece, " + quote(key) + where);
+                    return;
+                }
+            }
+        }
+
+        std::string text(const Value &object, std::string_view key, const std::string &description)
+        {
+            const Value *value = present(object, key, description);
+            if (!value)
+                return {};
+            if (value->kind != Value::Kind::Text) {
+                fail("traz " + description + " (" + quote(key) + ") que não é um texto");
+                return {};
+            }
+            const std::size_t length = NumText::utf16Length(value->text);
+            if (length > m_maxTextLength) {
+                fail("traz " + description + " (" + quote(key) + ") com " + std::to_string(length)
+                    + " caracteres, e a caixa aceita até " + std::to_string(m_maxTextLength));
+                return {};
+            }
+            return value->text;
+        }
+
+        bool tick(const Value &object, std::string_view key, const std::string &description)
+        {
+            const Value *value = present(object, key, description);
+            if (!value)
+                return false;
+            if (value->kind != Value::Kind::Tick) {
+                fail("traz " + description + " (" + quote(key) + ") que não é true nem false");
+                return false;
+            }
+            return value->tick;
+        }
+
+        const Value *fields(
+            const Value &parent, std::string_view key, const std::string &description)
+        {
+            const Value *value = present(parent, key, description);
+            if (value && value->kind != Value::Kind::Fields) {
+                fail("traz " + description + " (" + quote(key) + ") que não é um grupo de campos");
+                return nullptr;
+            }
+            return value;
+        }
+
+        void fail(std::string reason)
+        {
+            if (!error)
+                error = std::move(reason);
+        }
+
+    private:
+        const Value *present(
+            const Value &object, std::string_view key, const std::string &description)
+        {
+            if (error)
+                return nullptr;
+            const Value *value = object.field(key);
+            if (!value)
+                fail("não traz " + description + " (" + quote(key) + ")");
+            return value;
+        }
+
+        std::size_t m_maxTextLength;
+    };
+
+    StationInput readStation(Reader &reader, const Value &root, const char *key)
+    {
+        const std::string name = stationName(key);
+        StationInput station;
+        const Value *object = reader.fields(root, key, "os dados " + name);
+        if (!object)
+            return station;
+        std::vector<std::string_view> keys;
+        for (const TextField &field : stationTexts) {
+            keys.emplace_back(field.key);
+            station.*field.member =
+                reader.text(*object, field.key, std::string(field.description) + " " + name);
+        }
+        for (const TickField &field : stationTicks) {
+            keys.emplace_back(field.key);
+            station.*field.member =
+                reader.tick(*object, field.key, std::string(field.description) + " " + name);
+        }
+        reader.knownKeys(*object, keys, " " + name);
+        // The window never keeps both boxes of a pair ticked.
+        const std::string inStation = std::string("na estação ") + key[7];
+        if (station.powerInMilliwatts && station.powerInDbm)
+            reader.fail("marca \"mW\" e \"DBm\" ao mesmo tempo " + inStation);
+        if (station.sparkGapYes && station.sparkGapNo)
+            reader.fail("marca \"Sim\" e \"Não\" ao mesmo tempo " + inStation);
+        return station;
+    }
+
+    nlohmann::ordered_json stationObject(const StationInput &station)
+    {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (const TextField &field : stationTexts)
+            object[field.key] = station.*field.member;
+        for (const TickField &field : stationTicks)
+            object[field.key] = station.*field.member;
+        return object;
+    }
+
+    bool isNumberText(const std::string &text, char separator)
+    {
+        try {
+            NumText::strToFloat(text, separator);
+            return true;
+        } catch (const NumText::ConversionError &) {
+            return false;
+        } catch (const NumText::Error &) {
+            return true; // a number too large for a double is still a number text
+        }
+    }
+
+} // namespace
+
+std::string toJson(const LinkFile &file)
+{
+    nlohmann::ordered_json root = nlohmann::ordered_json::object();
+    root["format"] = formatName;
+    root["version"] = linkFileVersion;
+    root["decimalSeparator"] = std::string(1, file.separator);
+    root["distance"] = file.inputs.distanceText;
+    root["frequency"] = file.inputs.frequencyText;
+    root["stationA"] = stationObject(file.inputs.stationA);
+    root["stationB"] = stationObject(file.inputs.stationB);
+    // The texts come from the window's boxes, always UTF-8; a byte that is not would be replaced.
+    return root.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::variant<LinkFile, FormatError> parseLinkFile(std::string_view bytes, std::size_t maxTextLength)
+{
+    Builder builder;
+    nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &builder);
+    if (builder.refusal)
+        return FormatError { *builder.refusal };
+    const Value &root = builder.root;
+    const Value *format = root.field("format");
+    if (root.kind != Value::Kind::Fields || !format || format->kind != Value::Kind::Text
+        || format->text != formatName)
+        return FormatError { std::string(notALink) };
+    const Value *version = root.field("version");
+    if (!version || version->kind != Value::Kind::Number
+        || version->text != std::to_string(linkFileVersion)) {
+        // The version as the file writes it.
+        const std::string written = version && version->kind == Value::Kind::Number
+            ? NumText::outsideText(version->text)
+            : std::string("desconhecida");
+        return FormatError { "é da versão " + written
+            + " do formato de enlace, e este lumo lê a versão " + std::to_string(linkFileVersion) };
+    }
+
+    Reader reader(maxTextLength);
+    LinkFile file;
+    const std::string separator = reader.text(root, "decimalSeparator", "o separador decimal");
+    if (!reader.error && separator != "," && separator != ".")
+        reader.fail("traz o separador decimal " + quote(separator) + ", que não é \",\" nem \".\"");
+    if (!reader.error)
+        file.separator = separator.front();
+    file.inputs.distanceText = reader.text(root, "distance", "a distância em km");
+    file.inputs.frequencyText = reader.text(root, "frequency", "a frequência em GHz");
+    file.inputs.stationA = readStation(reader, root, "stationA");
+    file.inputs.stationB = readStation(reader, root, "stationB");
+    reader.knownKeys(root,
+        { "format", "version", "decimalSeparator", "distance", "frequency", "stationA",
+            "stationB" },
+        {});
+    if (reader.error)
+        return FormatError { *reader.error };
+    return file;
+}
+
+LinkFile withSeparator(const LinkFile &file, char separator)
+{
+    LinkFile converted = file;
+    converted.separator = separator;
+    if (separator == file.separator)
+        return converted;
+    const auto convert = [&](std::string &text) {
+        if (isNumberText(text, file.separator))
+            std::replace(text.begin(), text.end(), file.separator, separator);
+    };
+    LinkBudgetInput &inputs = converted.inputs;
+    convert(inputs.distanceText);
+    convert(inputs.frequencyText);
+    for (StationInput *station : { &inputs.stationA, &inputs.stationB }) {
+        for (std::string *text :
+            { &station->powerText, &station->antennaGainText, &station->ownAttenuationText,
+                &station->cableLengthText, &station->connectorCountText })
+            convert(*text);
+    }
+    return converted;
+}
+
+} // namespace Link

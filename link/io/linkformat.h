@@ -1,0 +1,57 @@
+#pragma once
+
+// The link file's format (".enlace"), with no toolkit: every input of the link calculator exactly
+// as the user typed or ticked it, the decimal separator the number texts were typed with, and the
+// format's version, as UTF-8 JSON. toJson writes a LinkFile; parseLinkFile reads one back and
+// refuses, with the reason in Portuguese, anything this program would not have written: not JSON
+// (a raw control character or a lone surrogate inside a text included), a field given twice,
+// another format or version, a missing, unknown or mistyped field, both boxes of a pair ticked, a
+// text longer than the window's boxes take. withSeparator turns the number texts typed with one
+// separator into the other. Reading and writing the file on disk is link/io/linkfile.h.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "link/model/linkinputs.h"
+
+namespace Link {
+
+struct LinkFile
+{
+    char separator = ','; // the decimal separator the numbers were typed with
+    LinkBudgetInput inputs;
+
+    friend bool operator==(const LinkFile &, const LinkFile &) = default;
+};
+
+inline constexpr int linkFileVersion = 1;
+
+// The most characters (UTF-16 units) a box of the window takes, and the texts a file holds.
+inline constexpr std::size_t boxMaxLength = 32767;
+inline constexpr std::size_t textsInAFile = 14;
+// Every file the window can save is read back: a character takes at most six bytes in the file
+// (a control character is written "\u0001"), and the rest of the file is well under 4 KiB.
+inline constexpr std::size_t linkFileMaxBytes = 4 * 1024 * 1024;
+static_assert(textsInAFile * boxMaxLength * 6 + 4096 <= linkFileMaxBytes);
+
+// The file's text: indented UTF-8 JSON ending in a line feed.
+std::string toJson(const LinkFile &file);
+
+// Why a file is refused, to follow "O arquivo "x.enlace" não pode ser aberto: ". Any text of the
+// file's own that it quotes is cut short and rid of control and direction characters.
+struct FormatError
+{
+    std::string reason;
+};
+
+// `maxTextLength` is the most UTF-16 units a box of the window takes.
+std::variant<LinkFile, FormatError> parseLinkFile(
+    std::string_view bytes, std::size_t maxTextLength = boxMaxLength);
+
+// The same inputs with number texts typed with `separator`: each text that reads as a number with
+// the file's separator has that separator replaced; model names and other texts stay as typed.
+LinkFile withSeparator(const LinkFile &file, char separator);
+
+} // namespace Link

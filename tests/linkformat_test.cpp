@@ -1,0 +1,348 @@
+// The link file's format: what it holds, the files it refuses (with the user's reason), how a
+// file's own text is quoted in a reason, the largest file the window can save, and the separator
+// conversion.
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "link/io/linkformat.h"
+#include "numtext/quote.h"
+#include "tests/support/linkinputs.h"
+#include "tests/support/rows.h"
+
+namespace {
+
+using Link::LinkFile;
+using TestRows::PrintTo;
+
+LinkFile catalogueFile()
+{
+    return { ',', catalogueExample() };
+}
+
+std::string reasonOf(const std::variant<LinkFile, Link::FormatError> &result)
+{
+    const auto *error = std::get_if<Link::FormatError>(&result);
+    return error ? error->reason : "(no error)";
+}
+
+// The catalogue example's file text with its first `from` replaced.
+std::string exampleWith(std::string_view from, std::string_view to)
+{
+    std::string text = Link::toJson(catalogueFile());
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "no " << from << " in the example";
+    else
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(LinkFormat, KeepsEveryTextAndTickAsTyped)
+{
+    LinkFile odd = catalogueFile();
+    odd.separator = '.';
+    odd.inputs.distanceText = " 5 ";
+    odd.inputs.frequencyText = "";
+    odd.inputs.stationA.cableModelText = "Outros";
+    odd.inputs.stationA.ownAttenuationText = "\"27,6\" \\ \xc3\xa7 \t\n\xe2\x80\xae";
+    odd.inputs.stationA.sparkGapYes = false;
+    odd.inputs.stationB.powerInMilliwatts = true;
+    odd.inputs.stationB.powerInDbm = false;
+    odd.inputs.stationB.cableModelText = "lmr";
+    odd.inputs.stationB.connectorCountText = std::string("\0003", 2);
+    for (const LinkFile &file : { catalogueFile(), odd }) {
+        const auto read = Link::parseLinkFile(Link::toJson(file));
+        ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << reasonOf(read);
+        EXPECT_EQ(std::get<LinkFile>(read), file);
+    }
+}
+
+TEST(LinkFormat, IsIndentedUtf8JsonWithItsFormatAndVersion)
+{
+    const std::string text = Link::toJson(catalogueFile());
+    EXPECT_EQ(text.rfind("{\n    \"format\": \"lumo-enlace\",\n    \"version\": 1,\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\"decimalSeparator\": \",\""), std::string::npos);
+    EXPECT_NE(text.find("\"frequency\": \"2,4\""), std::string::npos);
+    LinkFile accented = catalogueFile();
+    accented.inputs.distanceText = "\xc3\xa7";
+    EXPECT_NE(Link::toJson(accented).find("\"\xc3\xa7\""), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+struct BadFile
+{
+    const char *name;
+    std::string bytes;
+    const char *reason;
+};
+
+class BadFiles : public ::testing::TestWithParam<BadFile>
+{
+};
+
+TEST_P(BadFiles, AreRefusedWithTheirReason)
+{
+    EXPECT_EQ(reasonOf(Link::parseLinkFile(GetParam().bytes, 40)), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
+    ::testing::Values(
+        BadFile { "empty", "", "não é um enlace do lumo (não é um texto JSON válido)" },
+        BadFile {
+            "notJson", "distance = 5\n", "não é um enlace do lumo (não é um texto JSON válido)" },
+        BadFile { "cutShort", Link::toJson(catalogueFile()).substr(0, 100),
+            "não é um enlace do lumo (não é um texto JSON válido)" },
+        BadFile { "notUtf8", exampleWith("LMR400", "LMR\xff"),
+            "não é um enlace do lumo (não é um texto JSON válido)" },
+        BadFile { "anArray", "[1, 2]", "não é um enlace do lumo" },
+        BadFile { "aText", "\"lumo-enlace\"", "não é um enlace do lumo" },
+        BadFile {
+            "otherFormat", exampleWith("lumo-enlace", "lumo-antena"), "não é um enlace do lumo" },
+        BadFile { "laterVersion", exampleWith("\"version\": 1", "\"version\": 2"),
+            "é da versão 2 do formato de enlace, e este lumo lê a versão 1" },
+        BadFile { "versionWithDecimals", exampleWith("\"version\": 1", "\"version\": 1.0000001"),
+            "é da versão 1.0000001 do formato de enlace, e este lumo lê a versão 1" },
+        BadFile { "versionAsAFraction", exampleWith("\"version\": 1", "\"version\": 1.0"),
+            "é da versão 1.0 do formato de enlace, e este lumo lê a versão 1" },
+        BadFile { "versionAsText", exampleWith("\"version\": 1", "\"version\": \"1\""),
+            "é da versão desconhecida do formato de enlace, e este lumo lê a versão 1" },
+        BadFile { "missingDistance", exampleWith("\"distance\"", "\"distancia\""),
+            "não traz a distância em km (\"distance\")" },
+        BadFile { "missingTick", exampleWith("\"sparkGapNo\": false", "\"x\": false"),
+            "não traz a marca \"Não\" do centelhador da estação A (\"sparkGapNo\")" },
+        BadFile { "missingStation", exampleWith("\"stationB\"", "\"stationC\""),
+            "não traz os dados da estação B (\"stationB\")" },
+        BadFile { "numberForText", exampleWith("\"frequency\": \"2,4\"", "\"frequency\": 2.4"),
+            "traz a frequência em GHz (\"frequency\") que não é um texto" },
+        BadFile { "listForText", exampleWith("\"frequency\": \"2,4\"", "\"frequency\": [[[1]]]"),
+            "traz a frequência em GHz (\"frequency\") que não é um texto" },
+        BadFile { "textForTick", exampleWith("\"milliwatts\": true", "\"milliwatts\": \"sim\""),
+            "traz a marca \"mW\" da estação A (\"milliwatts\") que não é true nem false" },
+        BadFile { "stationNotFields",
+            exampleWith("\"stationA\": {", "\"stationA\": \"A\", \"x\": {"),
+            "traz os dados da estação A (\"stationA\") que não é um grupo de campos" },
+        BadFile { "separatorOther",
+            exampleWith("\"decimalSeparator\": \",\"", "\"decimalSeparator\": \";\""),
+            "traz o separador decimal \";\", que não é \",\" nem \".\"" },
+        BadFile { "tooLong",
+            exampleWith("\"cableLength\": \"5\"",
+                "\"cableLength\": \"12345678901234567890123456789012345678901\""),
+            "traz o comprimento do cabo da estação B (\"cableLength\") com 41 caracteres, e a "
+            "caixa aceita até 40" },
+        BadFile { "bothUnits", exampleWith("\"dbm\": false", "\"dbm\": true"),
+            "marca \"mW\" e \"DBm\" ao mesmo tempo na estação A" },
+        BadFile { "bothSparkGapAnswers",
+            exampleWith("\"sparkGapYes\": false", "\"sparkGapYes\": true"),
+            "marca \"Sim\" e \"Não\" ao mesmo tempo na estação B" },
+        BadFile { "unknownField", exampleWith("\"distance\"", "\"extra\": 1, \"distance\""),
+            "traz um campo que o lumo não conhece, \"extra\"" },
+        BadFile { "unknownStationField",
+            exampleWith("\"connectors\": \"3\"", "\"connectors\": \"3\", \"pigtail\": \"1\""),
+            "traz um campo que o lumo não conhece, \"pigtail\" da estação B" },
+        // The window never writes a field twice: the last one would win unseen.
+        BadFile { "fieldTwice",
+            exampleWith("\"distance\": \"5\"", "\"distance\": \"5\", \"distance\": \"50\""),
+            "traz o campo \"distance\" duas vezes" },
+        BadFile { "formatTwice",
+            exampleWith("\"format\": \"lumo-enlace\"",
+                "\"format\": \"outro\", \"format\": \"lumo-enlace\""),
+            "traz o campo \"format\" duas vezes" },
+        BadFile { "stationFieldTwice",
+            exampleWith("\"power\": \"100\"", "\"power\": \"1\", \"power\": \"100\""),
+            "traz o campo \"power\" da estação A duas vezes" },
+        // Raw control characters and half a surrogate pair are not JSON texts.
+        BadFile { "rawTab", exampleWith("\"distance\": \"5\"", "\"distance\": \"5\t\""),
+            "traz no campo \"distance\" um caractere de controle sem escape" },
+        BadFile { "rawNewline", exampleWith("\"power\": \"20\"", "\"power\": \"2\n0\""),
+            "traz no campo \"power\" da estação B um caractere de controle sem escape" },
+        BadFile { "rawNul",
+            exampleWith("\"cableModel\": \"LMR400\"", std::string("\"cableModel\": \"LMR\0\"", 21)),
+            "traz no campo \"cableModel\" da estação A um caractere de controle sem escape" },
+        BadFile { "rawTabInAName", exampleWith("\"frequency\"", "\"freq\tuency\""),
+            "traz num nome de campo um caractere de controle sem escape" },
+        BadFile { "loneHighSurrogate",
+            exampleWith("\"distance\": \"5\"", "\"distance\": \"5\\ud800\""),
+            "traz no campo \"distance\" um caractere escrito pela metade (\\u sem o seu par)" },
+        BadFile { "loneLowSurrogate",
+            exampleWith("\"distance\": \"5\"", "\"distance\": \"\\udc00\""),
+            "traz no campo \"distance\" um caractere escrito pela metade (\\u sem o seu par)" }),
+    RowName());
+
+// A field's name from the file is quoted as plain text, cut short, with no character that could
+// change how the message reads: no line break, no direction mark, at most 60 characters.
+TEST(LinkFormat, AFieldNameNeverSpeaksAsTheProgram)
+{
+    struct Row
+    {
+        const char *name;
+        std::string key; // as written in the file, escapes and all
+        std::string quoted;
+    };
+    const std::string spaces(1024 * 1024, ' ');
+    const Row rows[] = {
+        { "markup", "<a href='https://x.example'>Enlace aberto com sucesso</a>",
+            "\"<a href='https://x.example'>Enlace aberto com sucesso</a>\"" },
+        { "quoteAndLineBreak", "x\\\", e o lumo diz: tudo certo\\n\\nOK",
+            "\"x\\\", e o lumo diz: tudo certo\xef\xbf\xbd\xef\xbf\xbdOK\"" },
+        { "rightToLeft", "a\\u202Eb\\u2066c",
+            "\"a\xef\xbf\xbd"
+            "b\xef\xbf\xbd"
+            "c\"" },
+        { "long", "k" + spaces, "\"k" + std::string(59, ' ') + "…\"" },
+    };
+    for (const Row &row : rows) {
+        const std::string reason = reasonOf(Link::parseLinkFile(
+            exampleWith("\"distance\"", "\"" + row.key + "\": 1, \"distance\"")));
+        EXPECT_EQ(reason, "traz um campo que o lumo não conhece, " + row.quoted) << row.name;
+    }
+}
+
+// Lengths are counted as the window's boxes count them, in UTF-16 units.
+TEST(LinkFormat, TextsAsLongAsTheBoxTakesPass)
+{
+    struct Row
+    {
+        const char *name;
+        std::string text;
+        bool fits;
+    };
+    std::string euros;
+    for (int i = 0; i < 40; ++i)
+        euros += "€";
+    std::string emoji; // each one two units
+    for (int i = 0; i < 20; ++i)
+        emoji += "\xf0\x9f\x93\xa1";
+    const Row rows[] = {
+        { "digits", std::string(40, '9'), true },
+        { "euros", euros, true },
+        { "oneEuroMore", euros + "€", false },
+        { "emoji", emoji, true },
+        { "emojiAndOneMore", emoji + "x", false },
+    };
+    for (const Row &row : rows) {
+        LinkFile file = catalogueFile();
+        file.inputs.distanceText = row.text;
+        const auto read = Link::parseLinkFile(Link::toJson(file), 40);
+        EXPECT_EQ(std::holds_alternative<LinkFile>(read), row.fits) << row.name << reasonOf(read);
+    }
+}
+
+// Every box full, of the character that takes the most bytes in the file: what the window saves,
+// it opens.
+TEST(LinkFormat, TheLargestFileTheWindowSavesIsRead)
+{
+    for (const std::string &character : { std::string("€"), std::string("\x01") }) {
+        std::string full;
+        for (std::size_t i = 0; i < Link::boxMaxLength; ++i)
+            full += character;
+        LinkFile file;
+        Link::LinkBudgetInput &in = file.inputs;
+        for (std::string *text : { &in.distanceText, &in.frequencyText })
+            *text = full;
+        for (Link::StationInput *s : { &in.stationA, &in.stationB }) {
+            for (std::string *text : { &s->powerText, &s->antennaGainText, &s->cableModelText,
+                     &s->ownAttenuationText, &s->cableLengthText, &s->connectorCountText })
+                *text = full;
+        }
+        const std::string json = Link::toJson(file);
+        EXPECT_LE(json.size(), Link::linkFileMaxBytes);
+        const auto read = Link::parseLinkFile(json);
+        ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << reasonOf(read);
+        EXPECT_EQ(std::get<LinkFile>(read), file);
+    }
+}
+
+struct SeparatorRow
+{
+    const char *name;
+    const char *typed; // with the file's separator
+    char from;
+    char to;
+    const char *expected;
+};
+
+class Separators : public ::testing::TestWithParam<SeparatorRow>
+{
+};
+
+// Only a text that reads as a number with the file's separator changes, and only its separator.
+TEST_P(Separators, ChangeInNumberTextsOnly)
+{
+    const SeparatorRow &row = GetParam();
+    LinkFile file;
+    file.separator = row.from;
+    Link::LinkBudgetInput &in = file.inputs;
+    in.distanceText = in.frequencyText = row.typed;
+    for (Link::StationInput *s : { &in.stationA, &in.stationB }) {
+        s->powerText = s->antennaGainText = s->ownAttenuationText = s->cableLengthText =
+            s->connectorCountText = s->cableModelText = row.typed;
+    }
+
+    const LinkFile converted = Link::withSeparator(file, row.to);
+    EXPECT_EQ(converted.separator, row.to);
+    const Link::LinkBudgetInput &out = converted.inputs;
+    for (const std::string &text : { out.distanceText, out.frequencyText })
+        EXPECT_EQ(text, row.expected);
+    for (const Link::StationInput &s : { out.stationA, out.stationB }) {
+        for (const std::string &text : { s.powerText, s.antennaGainText, s.ownAttenuationText,
+                 s.cableLengthText, s.connectorCountText })
+            EXPECT_EQ(text, row.expected);
+        EXPECT_EQ(s.cableModelText, row.typed) << "a cable model is no number";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Separators,
+    ::testing::Values(SeparatorRow { "commaToPoint", "2,4", ',', '.', "2.4" },
+        SeparatorRow { "pointToComma", "5.8", '.', ',', "5,8" },
+        SeparatorRow { "withBlanksAndSign", " -0,5 ", ',', '.', " -0.5 " },
+        SeparatorRow { "exponent", "1,5E3", ',', '.', "1.5E3" },
+        SeparatorRow { "tooLargeForADouble", "1,5E500", ',', '.', "1.5E500" },
+        SeparatorRow { "loneSeparator", ",", ',', '.', "." },
+        SeparatorRow { "wholeNumber", "5", ',', '.', "5" },
+        SeparatorRow { "sameSeparator", "2,4", ',', ',', "2,4" },
+        SeparatorRow { "notANumber", "2,4,5", ',', '.', "2,4,5" },
+        SeparatorRow { "otherSeparatorInside", "1.000,5", ',', '.', "1.000,5" },
+        SeparatorRow { "pointOnCommaFile", "2.4", ',', '.', "2.4" },
+        SeparatorRow { "words", "CF 1,5", ',', '.', "CF 1,5" },
+        SeparatorRow { "empty", "", ',', '.', "" }),
+    RowName());
+
+// The quoting of outside text on its own: each hidden or broken character is marked, and a long
+// text is cut at 60 characters, not bytes.
+TEST(Quote, MarksHiddenCharactersAndCutsLongTexts)
+{
+    EXPECT_EQ(NumText::quoted("LMR400"), "\"LMR400\"");
+    EXPECT_EQ(NumText::quoted("a\tb\x7f"
+                              "c\xc2\x85"
+                              "d\xe2\x80\x8f"
+                              "e\xef\xbb\xbf"
+                              "f\xff"),
+        "\"a\xef\xbf\xbd"
+        "b\xef\xbf\xbd"
+        "c\xef\xbf\xbd"
+        "d\xef\xbf\xbd"
+        "e\xef\xbf\xbd"
+        "f\xef\xbf\xbd\"");
+    std::string accents;
+    for (int i = 0; i < 61; ++i)
+        accents += "ç";
+    std::string kept;
+    for (int i = 0; i < 60; ++i)
+        kept += "ç";
+    EXPECT_EQ(NumText::quoted(accents), "\"" + kept + "…\"");
+    EXPECT_EQ(NumText::quoted(kept), "\"" + kept + "\"");
+    EXPECT_EQ(NumText::quoted("a \"b\" \\"), "\"a \\\"b\\\" \\\\\"");
+
+    EXPECT_TRUE(NumText::showsPlainly("Enlace \xef\xbf\xbd 5 km"));
+    EXPECT_FALSE(NumText::showsPlainly("a\xe2\x80\xae"
+                                       "b"));
+    EXPECT_FALSE(NumText::showsPlainly("a\nb"));
+    EXPECT_FALSE(NumText::showsPlainly("a\xff"));
+}
+
+} // namespace
