@@ -148,7 +148,9 @@ void checkAnalysis(
                 && finiteOrNone(a.eirpBW) && finiteOrNone(a.midPath.heightM),
             "every figure is finite or off the scale", data);
         require(!Link::chartDescription(a).empty(), "the chart is described", data);
-        require(!Link::wattsText(a.eirpAW).empty(), "the power is written", data);
+        const std::string power = Link::powerText(a.eirpAW);
+        require(!power.empty() && power.find('E') == std::string::npos,
+            "the power is written in plain digits", data);
     } catch (const NumText::Error &error) {
         Fuzz::fail(std::string("the analysis failed: ") + error.message(), data);
     }

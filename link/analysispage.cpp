@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "link/io/bandcolour.h"
 #include "link/levelchart.h"
 #include "link/model/analysistext.h"
+#include "link/model/reporttext.h"
+#include "platform/cell.h"
 #include "platform/text.h"
 
 #include "ui_analysispage.h"
@@ -38,9 +41,9 @@ QString unit(const Link::OptionalFigure &value, const char *name)
     return fromStd(Link::figureText(value, name));
 }
 
-QString watts(const Link::OptionalFigure &value)
+QString figure(const Link::OptionalFigure &value)
 {
-    return fromStd(Link::wattsText(value)) + (value ? QStringLiteral(" W") : QString());
+    return fromStd(Link::figureText(value));
 }
 
 } // namespace
@@ -63,6 +66,15 @@ void TAnalysisPage::build()
     ui = std::make_unique<Ui::TAnalysisPage>();
     ui->setupUi(this);
     connect(ui->Chart, &TLevelChart::opened, this, &TAnalysisPage::openChart);
+    nameCells();
+    // What each colour of the margin cells means.
+    const std::array<std::pair<QLabel *, QLabel *>, 4> legend { { { ui->BandSwatch1, ui->Band1 },
+        { ui->BandSwatch2, ui->Band2 }, { ui->BandSwatch3, ui->Band3 },
+        { ui->BandSwatch4, ui->Band4 } } };
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        paintBand(legend[i].first, Link::marginBands[i]);
+        legend[i].second->setText(fromStd(Link::bandMeaning(Link::marginBands[i])));
+    }
     // After the page's tab come the figures, to scroll, and the chart.
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *pages = qobject_cast<QTabWidget *>(w)) {
@@ -110,46 +122,102 @@ void TAnalysisPage::fill()
         return;
     const Link::LinkAnalysis &a = *m_analysis;
 
-    ui->LevelAtB->setText(fromStd(Link::figureText(a.atB.levelDbm)));
-    ui->LevelAtA->setText(fromStd(Link::figureText(a.atA.levelDbm)));
-    const std::array<QLabel *, 4> atB { ui->MarginAtB1, ui->MarginAtB2, ui->MarginAtB3,
-        ui->MarginAtB4 };
-    const std::array<QLabel *, 4> atA { ui->MarginAtA1, ui->MarginAtA2, ui->MarginAtA3,
-        ui->MarginAtA4 };
+    Platform::setCellText(ui->LevelAtB, figure(a.atB.levelDbm));
+    Platform::setCellText(ui->LevelAtA, figure(a.atA.levelDbm));
     for (std::size_t i = 0; i < 4; ++i) {
-        atB[i]->setText(fromStd(Link::figureText(a.atB.marginsDb[i])));
-        paintBand(atB[i], a.atB.bands[i]);
-        atA[i]->setText(fromStd(Link::figureText(a.atA.marginsDb[i])));
-        paintBand(atA[i], a.atA.bands[i]);
+        Platform::setCellText(marginsAtB()[i], figure(a.atB.marginsDb[i]));
+        paintBand(marginsAtB()[i], a.atB.bands[i]);
+        Platform::setCellText(marginsAtA()[i], figure(a.atA.marginsDb[i]));
+        paintBand(marginsAtA()[i], a.atA.bands[i]);
     }
-    ui->Limiting->setText(fromStd(Link::limitingText(a.limiting)));
+    Platform::setCellText(ui->Limiting, fromStd(Link::limitingText(a.limiting)));
 
-    ui->EirpA->setText(unit(a.eirpADbm, "dBm"));
-    ui->EirpAWatts->setText(watts(a.eirpAW));
-    ui->EirpB->setText(unit(a.eirpBDbm, "dBm"));
-    ui->EirpBWatts->setText(watts(a.eirpBW));
+    Platform::setCellText(ui->EirpA, unit(a.eirpADbm, "dBm"));
+    Platform::setCellText(ui->EirpAWatts, fromStd(Link::powerText(a.eirpAW)));
+    Platform::setCellText(ui->EirpB, unit(a.eirpBDbm, "dBm"));
+    Platform::setCellText(ui->EirpBWatts, fromStd(Link::powerText(a.eirpBW)));
 
-    ui->FresnelRadius->setText(unit(a.midPath.fresnelRadiusM, "m"));
-    ui->ClearRadius->setText(unit(a.midPath.clearRadiusM, "m"));
-    ui->EarthBulge->setText(unit(a.midPath.earthBulgeM, "m"));
-    ui->MidPathHeight->setText(unit(a.midPath.heightM, "m"));
+    Platform::setCellText(ui->FresnelRadius, unit(a.midPath.fresnelRadiusM, "m"));
+    Platform::setCellText(ui->ClearRadius, unit(a.midPath.clearRadiusM, "m"));
+    Platform::setCellText(ui->EarthBulge, unit(a.midPath.earthBulgeM, "m"));
+    Platform::setCellText(ui->MidPathHeight, unit(a.midPath.heightM, "m"));
 
-    const std::array<std::array<QLabel *, 4>, 4> reach { {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Link::RateReach &r = a.reach[i];
+        const std::array<QLabel *, 4> &row = reachRows()[i];
+        Platform::setCellText(row[0], figure(r.reachKm));
+        Platform::setCellText(row[1], figure(r.heightM));
+        Platform::setCellText(row[2], figure(r.fadeReachKm));
+        Platform::setCellText(row[3], figure(r.fadeHeightM));
+    }
+    ui->FastestCaption->setText(
+        QStringLiteral("Mais rápida com 10 dB de folga a %1 km:").arg(figure(a.distanceKm)));
+    Platform::setCellText(ui->FastestRate, fromStd(Link::fastestRateText(a)));
+}
+
+std::array<QLabel *, 4> TAnalysisPage::marginsAtB() const
+{
+    return { ui->MarginAtB1, ui->MarginAtB2, ui->MarginAtB3, ui->MarginAtB4 };
+}
+
+std::array<QLabel *, 4> TAnalysisPage::marginsAtA() const
+{
+    return { ui->MarginAtA1, ui->MarginAtA2, ui->MarginAtA3, ui->MarginAtA4 };
+}
+
+std::array<std::array<QLabel *, 4>, 4> TAnalysisPage::reachRows() const
+{
+    return { {
         { ui->Reach1, ui->ReachHeight1, ui->FadeReach1, ui->FadeHeight1 },
         { ui->Reach2, ui->ReachHeight2, ui->FadeReach2, ui->FadeHeight2 },
         { ui->Reach3, ui->ReachHeight3, ui->FadeReach3, ui->FadeHeight3 },
         { ui->Reach4, ui->ReachHeight4, ui->FadeReach4, ui->FadeHeight4 },
     } };
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Link::RateReach &r = a.reach[i];
-        reach[i][0]->setText(fromStd(Link::figureText(r.reachKm)));
-        reach[i][1]->setText(fromStd(Link::figureText(r.heightM)));
-        reach[i][2]->setText(fromStd(Link::figureText(r.fadeReachKm)));
-        reach[i][3]->setText(fromStd(Link::figureText(r.fadeHeightM)));
+}
+
+// Each figure is named with its row and its column, as a screen reader reads a table's cell.
+void TAnalysisPage::nameCells()
+{
+    const std::array<std::pair<QString, std::array<QLabel *, 4>>, 2> directions { {
+        { QStringLiteral("B recebe de A"), marginsAtB() },
+        { QStringLiteral("A recebe de B"), marginsAtA() },
+    } };
+    Platform::makeCell(ui->LevelAtB, QStringLiteral("B recebe de A, nível (dBm)"));
+    Platform::makeCell(ui->LevelAtA, QStringLiteral("A recebe de B, nível (dBm)"));
+    for (const auto &[who, margins] : directions) {
+        for (std::size_t i = 0; i < margins.size(); ++i) {
+            const Link::SensitivityChoice &c = Link::sensitivityChoices[i];
+            Platform::makeCell(margins[i],
+                QStringLiteral("%1, margem a -%2 dBm (%3), em dB")
+                    .arg(who)
+                    .arg(c.sensitivity)
+                    .arg(fromStd(c.rateCaption)));
+        }
     }
-    ui->FastestCaption->setText(QStringLiteral("Mais rápida com 10 dB a %1 km:")
-                                    .arg(fromStd(Link::figureText(a.distanceKm))));
-    ui->FastestRate->setText(fromStd(Link::fastestRateText(a)));
+    Platform::makeCell(ui->Limiting, QStringLiteral("Limita o enlace"));
+    Platform::makeCell(ui->EirpA, QStringLiteral("Potência irradiada da estação A, em dBm"));
+    Platform::makeCell(ui->EirpAWatts, QStringLiteral("Potência irradiada da estação A"));
+    Platform::makeCell(ui->EirpB, QStringLiteral("Potência irradiada da estação B, em dBm"));
+    Platform::makeCell(ui->EirpBWatts, QStringLiteral("Potência irradiada da estação B"));
+    for (QLabel *caption :
+        { ui->FresnelCaption, ui->ClearCaption, ui->BulgeCaption, ui->HeightCaption }) {
+        QLabel *value = caption == ui->FresnelCaption ? ui->FresnelRadius
+            : caption == ui->ClearCaption             ? ui->ClearRadius
+            : caption == ui->BulgeCaption             ? ui->EarthBulge
+                                                      : ui->MidPathHeight;
+        Platform::makeCell(value, QStringLiteral("No meio do caminho, ") + caption->text());
+    }
+    const std::array<QString, 4> columns { QStringLiteral("alcance sem folga (km)"),
+        QStringLiteral("altura mínima sem folga (m)"),
+        QStringLiteral("alcance com 10 dB de folga (km)"),
+        QStringLiteral("altura mínima com 10 dB de folga (m)") };
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t j = 0; j < 4; ++j)
+            Platform::makeCell(reachRows()[i][j],
+                fromStd(Link::sensitivityChoices[i].rateCaption) + QStringLiteral(", ")
+                    + columns[j]);
+    }
+    Platform::makeCell(ui->FastestRate, QStringLiteral("Mais rápida com 10 dB de folga"));
 }
 
 void TAnalysisPage::openChart()

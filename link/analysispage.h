@@ -10,6 +10,7 @@
 // row of buttons at the page's bottom (buttonRow) is where commands on these figures go; they reach
 // the figures through analysis() and draw the chart with Link::drawLevelChart.
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "link/model/linkanalysis.h"
 
 class QDialog;
+class QLabel;
 class QHBoxLayout;
 
 namespace Ui {
@@ -54,7 +56,11 @@ protected:
 
 private:
     void build();
+    void nameCells();
     void fill();
+    std::array<QLabel *, 4> marginsAtB() const;
+    std::array<QLabel *, 4> marginsAtA() const;
+    std::array<std::array<QLabel *, 4>, 4> reachRows() const;
 
     std::unique_ptr<Ui::TAnalysisPage> ui;
     std::optional<Link::LinkAnalysis> m_analysis;

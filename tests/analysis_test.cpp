@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, PageFigures,
                 { "ReachHeight1", "264.53" }, { "Reach4", "494.63" }, { "ReachHeight4", "3674.72" },
                 { "FadeReach1", "39.29" }, { "FadeHeight1", "43.73" }, { "FadeReach4", "156.42" },
                 { "FadeHeight4", "401.95" },
-                { "FastestCaption", "Mais rápida com 10 dB a 5.00 km:" },
+                { "FastestCaption", "Mais rápida com 10 dB de folga a 5.00 km:" },
                 { "FastestRate", "11 Mbps" } },
             { { "MarginAtB1", green }, { "MarginAtB2", purple }, { "MarginAtA4", purple } },
             "-54.09 DB" },
@@ -293,6 +293,44 @@ TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
 
     typeInto(form.get(), "Edit1", "6");
     EXPECT_FALSE(reader->text(QAccessible::Description).contains(QStringLiteral("124.24")));
+}
+
+// A screen reader hears each figure with its row and its column, never a bare number; every
+// figure of the page is named, and no two alike.
+TEST_F(AnalysisPage, FiguresAreNamedWithTheirRowAndColumn)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    const auto heard = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(label(name))->text(QAccessible::Name);
+    };
+    EXPECT_EQ(heard("MarginAtB1"), text("B recebe de A, margem a -82 dBm (11 Mbps), em dB: 27.91"));
+    EXPECT_EQ(
+        heard("MarginAtA4"), text("A recebe de B, margem a -94 dBm (1.0 Mbps), em dB: 39.91"));
+    EXPECT_EQ(heard("LevelAtA"), text("A recebe de B, nível (dBm): -54.09"));
+    EXPECT_EQ(heard("EirpBWatts"), text("Potência irradiada da estação B: 12.2 W"));
+    EXPECT_EQ(heard("ClearRadius"), text("No meio do caminho, 60 % da 1ª zona: 7.50 m"));
+    EXPECT_EQ(heard("FadeHeight3"), text("2.0 Mbps, altura mínima com 10 dB de folga (m): 215.72"));
+
+    QStringList names;
+    const QList<QLabel *> labels = page()->findChildren<QLabel *>();
+    for (const QLabel *l : labels) {
+        // The figures, not the captions of rows and columns ("-82", "11 Mbps").
+        bool number = false;
+        l->text().section(QLatin1Char(' '), 0, 0).toDouble(&number);
+        const QString name = l->objectName();
+        if (!number || name.contains(QLatin1String("Caption"))
+            || name.startsWith(QLatin1String("Rate")))
+            continue;
+        const QString spoken =
+            QAccessible::queryAccessibleInterface(const_cast<QLabel *>(l))->text(QAccessible::Name);
+        EXPECT_NE(spoken, l->text()) << name.toStdString() << " is heard bare";
+        EXPECT_TRUE(spoken.endsWith(l->text())) << spoken.toStdString();
+        EXPECT_FALSE(names.contains(spoken)) << spoken.toStdString();
+        names << spoken;
+    }
+    EXPECT_GE(names.size(), 30);
 }
 
 TEST_F(AnalysisPage, EveryControlThatTakesTheFocusHasItsOwnName)

@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "link/model/analysistext.h"
 #include "link/model/linkanalysis.h"
 #include "link/model/linkbudget.h"
+#include "link/model/reporttext.h"
 #include "tests/support/errors.h"
 #include "tests/support/linkinputs.h"
 
@@ -86,9 +88,9 @@ TEST_P(Examples, GiveEveryFigureOfThePage)
     EXPECT_EQ(a.atB.bands, c.coloursAtB);
     EXPECT_EQ(texts(a.atA.marginsDb), c.marginsAtA);
     EXPECT_EQ(Link::figureText(a.eirpADbm), c.eirpA);
-    EXPECT_EQ(Link::wattsText(a.eirpAW), c.wattsA);
+    EXPECT_EQ(Link::powerText(a.eirpAW), c.wattsA);
     EXPECT_EQ(Link::figureText(a.eirpBDbm), c.eirpB);
-    EXPECT_EQ(Link::wattsText(a.eirpBW), c.wattsB);
+    EXPECT_EQ(Link::powerText(a.eirpBW), c.wattsB);
     const std::array<std::string, 4> midPath { Link::figureText(a.midPath.fresnelRadiusM),
         Link::figureText(a.midPath.clearRadiusM), Link::figureText(a.midPath.earthBulgeM),
         Link::figureText(a.midPath.heightM) };
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Worked, Examples,
         // Levels -54.0938 at B and -54.0936 at A: the same at two decimals.
         ExampleCase { "catalogue", catalogueExample, "-54.09", "-54.09", LimitingDirection::Both,
             { "27.91", "32.91", "36.91", "39.91" }, { G, P, P, P },
-            { "27.91", "32.91", "36.91", "39.91" }, "39.06", "8.05", "40.87", "12.2",
+            { "27.91", "32.91", "36.91", "39.91" }, "39.06", "8.05 W", "40.87", "12.2 W",
             { "12.50", "7.50", "0.37", "7.87" }, { "124.24", "220.94", "350.17", "494.63" },
             { "264.53", "768.16", "1867.09", "3674.72" }, { "39.29", "69.87", "110.73", "156.42" },
             { "43.73", "99.86", "215.72", "401.95" }, "11 Mbps" },
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Worked, Examples,
         // longer (124.29 ... 494.81 km).
         ExampleCase { "slightlyWeakerAtA", slightlyWeakerAtA, "-54.09", "-54.09",
             LimitingDirection::Both, { "27.91", "32.91", "36.91", "39.91" }, { G, P, P, P },
-            { "27.91", "32.91", "36.91", "39.91" }, "39.06", "8.06", "40.87", "12.2",
+            { "27.91", "32.91", "36.91", "39.91" }, "39.06", "8.06 W", "40.87", "12.2 W",
             { "12.50", "7.50", "0.37", "7.87" }, { "124.25", "220.95", "350.18", "494.64" },
             { "264.54", "768.20", "1867.18", "3674.89" }, { "39.29", "69.87", "110.74", "156.42" },
             { "43.73", "99.86", "215.73", "401.97" }, "11 Mbps" },
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Worked, Examples,
         // and heights worked out apart, in double precision).
         ExampleCase { "ownAttenuation", ownAttenuationExample, "-85.00", "-84.95",
             LimitingDirection::AtB, { "-3.00", "2.00", "6.00", "9.00" }, { R, R, R, R },
-            { "-2.95", "2.05", "6.05", "9.05" }, "35.00", "3.16", "34.80", "3.02",
+            { "-2.95", "2.05", "6.05", "9.05" }, "35.00", "3.16 W", "34.80", "3.02 W",
             { "22.74", "13.64", "23.54", "37.19" }, { "28.32", "50.36", "79.81", "112.74" },
             { "23.28", "52.62", "113.01", "209.93" }, { "8.96", "15.92", "25.24", "35.65" },
             { "7.63", "12.34", "20.21", "31.58" }, "nenhuma" }),
@@ -174,33 +176,42 @@ INSTANTIATE_TEST_SUITE_P(Bands, MarginColours,
         ColourCase { "farBelowAnInt", -1e12, R }, ColourCase { "farBeyondAnInt", 1e12, P }),
     RowName());
 
-// Three significant figures in watts.
-struct WattsCase
+// Three significant figures in plain digits: milliwatts below 1 W, watts from 1 W.
+struct PowerCase
 {
     const char *name;
     OptionalFigure watts;
     const char *text;
 };
 
-class Watts : public ::testing::TestWithParam<WattsCase>
+class Powers : public ::testing::TestWithParam<PowerCase>
 {
 };
 
-TEST_P(Watts, KeepThreeSignificantFigures)
+TEST_P(Powers, KeepThreeSignificantFiguresInPlainDigits)
 {
-    EXPECT_EQ(Link::wattsText(GetParam().watts), GetParam().text);
+    EXPECT_EQ(Link::powerText(GetParam().watts), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Watts,
-    ::testing::Values(WattsCase { "units", 8.0534, "8.05" }, WattsCase { "tens", 12.218, "12.2" },
-        WattsCase { "hundreds", 123.45, "123" }, WattsCase { "thousands", 1234.5, "1230" },
-        WattsCase { "tenths", 0.1, "0.100" }, WattsCase { "roundsUpADigit", 9.996, "10.0" },
-        WattsCase { "halfAwayFromZero", 1.125, "1.13" },
-        WattsCase { "thousandths", 0.0012345, "0.00123" },
-        WattsCase { "millionsInPowers", 12345678.0, "1.23E7" },
-        WattsCase { "microwattsInPowers", 0.00001234, "1.23E-5" },
-        WattsCase { "nothing", 0.0, "0.00" },
-        WattsCase { "offScale", std::nullopt, "fora de escala" }),
+// The power of a level in dBm, in watts.
+double wattsOf(double dbm)
+{
+    return std::pow(10.0, (dbm - 30) / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Powers,
+    ::testing::Values(PowerCase { "units", 8.0534, "8.05 W" },
+        PowerCase { "tens", 12.218, "12.2 W" }, PowerCase { "hundreds", 123.45, "123 W" },
+        PowerCase { "thousands", 1234.5, "1230 W" },
+        PowerCase { "millions", 12345678.0, "12300000 W" }, PowerCase { "oneWatt", 1.0, "1.00 W" },
+        PowerCase { "roundsUpADigit", 9.996, "10.0 W" },
+        PowerCase { "halfAwayFromZero", 1.125, "1.13 W" },
+        PowerCase { "twentyDbm", wattsOf(20), "100 mW" },
+        PowerCase { "belowAMilliwatt", wattsOf(-3.5912), "0.437 mW" },
+        PowerCase { "milliwatts", 0.0012345, "1.23 mW" },
+        PowerCase { "hundredthsOfAMilliwatt", 0.00001234, "0.0123 mW" },
+        PowerCase { "roundsUpToAWatt", 0.9996, "1.00 W" }, PowerCase { "nothing", 0.0, "0 mW" },
+        PowerCase { "offScale", std::nullopt, "fora de escala" }),
     RowName());
 
 // An absurd gain computes a level no page can reach: the figures beyond a double have no value,
@@ -211,7 +222,7 @@ TEST(Analysis, FiguresBeyondADoubleAreOffTheScale)
     input.stationB.antennaGainText = "1E300";
     const Link::LinkAnalysis a = analyse(input);
     EXPECT_EQ(Link::figureText(a.eirpBDbm), std::string(NumText::str(1e300 - 3.13 + 20, 3, 2)));
-    EXPECT_EQ(Link::wattsText(a.eirpBW), "fora de escala");
+    EXPECT_EQ(Link::powerText(a.eirpBW), "fora de escala");
     EXPECT_EQ(Link::figureText(a.reach[0].reachKm), "fora de escala");
     EXPECT_EQ(Link::figureText(a.reach[0].heightM), "fora de escala");
     EXPECT_EQ(Link::fastestRateText(a), "11 Mbps");
@@ -241,6 +252,68 @@ TEST(Analysis, ChartDescriptionGivesTheFiguresInWords)
     for (const char *part : { "5.00 km", "-54.09 dBm", "-82 dBm (11 Mbps), alcance de 124.24 km",
              "39.29 km com 10 dB de folga", "-94 dBm (1.0 Mbps), alcance de 494.63 km" })
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+}
+
+} // namespace
+
+namespace {
+
+Link::Computation computationOf(const LinkBudgetInput &input)
+{
+    Link::Computation c;
+    c.inputs = input;
+    c.stations = Link::computeStations(input, ',');
+    c.path = Link::computePath(
+        c.stations.distanceKm, c.stations.frequencyGhz, c.stations.stationA, c.stations.stationB);
+    c.analysis = Link::analyseLink(c.stations, c.path);
+    return c;
+}
+
+// The page in words: a power with no unit ticked says what it counts as, the margin's band says
+// what it means, and the rate is the one rated.
+TEST(PageWords, SayWhatTheFiguresMean)
+{
+    LinkBudgetInput input = catalogueExample();
+    input.stationB.powerInDbm = false;
+    Link::Computation c = computationOf(input);
+    const Link::ReportText page = Link::reportText(c);
+    EXPECT_EQ(page.inputs[1].caption, "Unidade da potência:");
+    EXPECT_EQ(page.inputs[1].stationA, "mW");
+    EXPECT_EQ(page.inputs[1].stationB, "nenhuma (a potência conta como 0 dBm)");
+    EXPECT_EQ(page.rate, "11 Mbps (-82 DBm)");
+    c.choice = 2;
+    EXPECT_EQ(Link::reportText(c).rate, "2.0 Mbps (-91 DBm)");
+
+    const std::pair<MarginBand, const char *> meanings[] = {
+        { R, "vermelho: abaixo de 10 dB (ruim)" }, { Y, "amarelo: 10 a 19 dB (mínima)" },
+        { G, "verde: 20 a 28 dB (ideal)" }, { P, "roxo: 29 dB ou mais (acima do ideal)" }
+    };
+    for (const auto &[band, meaning] : meanings)
+        EXPECT_EQ(Link::bandMeaning(band), meaning);
+}
+
+// 39.31 km leaves a margin of 9.9955 dB at 11 Mbps: the page shows "10.00", so that rate keeps
+// 10 dB, as the student reads it.
+TEST(PageWords, TheFastestRateFollowsTheMarginShown)
+{
+    LinkBudgetInput input = catalogueExample();
+    input.distanceText = "39,31";
+    const Link::LinkAnalysis a = analyse(input);
+    ASSERT_EQ(Link::figureText(a.atB.marginsDb[0]), "10.00");
+    EXPECT_EQ(Link::fastestRateText(a), "11 Mbps");
+    input.distanceText = "39,33";
+    const Link::LinkAnalysis b = analyse(input);
+    ASSERT_EQ(Link::figureText(b.atB.marginsDb[0]), "9.99");
+    EXPECT_EQ(Link::fastestRateText(b), "5.5 Mbps");
+}
+
+TEST(PageWords, TheChartDescriptionSaysWhatIsShaded)
+{
+    const std::string text = Link::chartDescription(analyse(catalogueExample()));
+    EXPECT_NE(
+        text.find("A faixa sombreada cobre os 10 dB abaixo da linha do nível"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("acima de cada sensibilidade"), std::string::npos) << text;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "app/program.h"
 #include "link/Unit5.h"
 #include "link/io/linkreport.h"
+#include "link/model/reporttext.h"
 #include "platform/gauge.h"
 #include "platform/print.h"
 #include "tests/support/fakeservices.h"
@@ -342,10 +343,20 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
     EXPECT_TRUE(text.contains(control<TGauge>(w.w(), "Gauge1")->colourName()));
     // The analysis page's figures of the same link.
     for (const char *figure : { "A 39.06 dBm = 8.05 W", "B 40.87 dBm = 12.2 W", "as duas",
-             "27.91 / 32.91 / 36.91 / 39.91", "curvatura da Terra 0.37 m, altura mínima 7.87 m",
-             "124.24 km (altura 264.53 m)", "156.42 km (altura 401.95 m)",
-             "10 dB a 5.00 km: 11 Mbps" })
+             "B recebe de A: nível -54.09 dBm", "27.91 / 32.91 / 36.91 / 39.91 dB",
+             "60 % da 1ª zona 7.50 m",
+             "curvatura da Terra (k = 4/3) 0.37 m; altura mínima da linha de visada 7.87 m",
+             "Alcance em espaço livre, sem obstáculos",
+             "sem folga 124.24 km (altura mínima 264.53 m)",
+             "com 10 dB de folga 156.42 km (altura mínima 401.95 m)",
+             "10 dB de folga a 5.00 km: 11 Mbps" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
+    // The margin's band with its meaning, and what each band means.
+    for (const char *band : { "Perdas em DB", "Faixa da margem:", "verde: 20 a 28 dB (ideal)",
+             "vermelho: abaixo de 10 dB (ruim)", "amarelo: 10 a 19 dB (mínima)",
+             "roxo: 29 dB ou mais (acima do ideal)" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(band))) << band;
+    EXPECT_FALSE(text.contains(QStringLiteral("de 29)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Frequência em GHz:")));
     EXPECT_TRUE(text.contains(QStringLiteral("2,4")));
 
@@ -354,6 +365,26 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.contains("/FontFile2")) << "the fonts are embedded";
     EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595")) << "A4";
+}
+
+// The page's report keeps the window's own captions and heading, row for row.
+TEST_F(Files, ThePageKeepsTheWindowsCaptions)
+{
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    ASSERT_TRUE(w.form->lastComputation());
+    const Link::ReportText page = Link::reportText(*w.form->lastComputation());
+    QStringList captions;
+    for (const Link::ReportRow &row : page.stations)
+        captions << QString::fromStdString(row.caption);
+    for (const Link::ReportRow &row : page.link)
+        captions << QString::fromStdString(row.caption);
+    QStringList window;
+    for (const char *label : { "Label44", "Label46", "Label48", "Label50", "Label52", "Label53",
+             "Label54", "Label55", "Label56", "Label63", "Label65", "Label67" })
+        window << control<QLabel>(w.w(), label)->text().trimmed();
+    EXPECT_EQ(captions, window);
 }
 
 // A page that cannot be drawn is an error in the user's words, and leaves no file behind: the

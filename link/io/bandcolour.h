@@ -10,30 +10,19 @@
 
 namespace Link {
 
-inline const Platform::NamedColour &bandNamedColour(MarginBand band)
+inline QColor bandColour(MarginBand band)
 {
     switch (band) {
     case MarginBand::Red:
-        return Platform::Colours::red;
+        return QColor(Platform::Colours::red.rgb);
     case MarginBand::Yellow:
-        return Platform::Colours::yellow;
+        return QColor(Platform::Colours::yellow.rgb);
     case MarginBand::Green:
-        return Platform::Colours::green;
+        return QColor(Platform::Colours::green.rgb);
     case MarginBand::Purple:
         break;
     }
-    return Platform::Colours::purple;
-}
-
-inline QColor bandColour(MarginBand band)
-{
-    return QColor(bandNamedColour(band).rgb);
-}
-
-// "verde"
-inline const char *bandColourName(MarginBand band)
-{
-    return bandNamedColour(band).name;
+    return QColor(Platform::Colours::purple.rgb);
 }
 
 } // namespace Link

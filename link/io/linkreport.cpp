@@ -10,7 +10,6 @@
 
 #include "link/io/bandcolour.h"
 #include "link/io/chartpainter.h"
-#include "link/model/analysistext.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -106,24 +105,50 @@ namespace {
     constexpr double bodySize = 9;
     constexpr double captionWidth = 190;
 
-    void table(PageWriter &w, const QList<ReportRow> &rows, bool withHeads)
+    QString text(const std::string &utf8)
+    {
+        return Platform::fromStd(utf8);
+    }
+
+    void table(PageWriter &w, const std::vector<ReportRow> &rows)
     {
         const double column = (w.width() - captionWidth) / 2;
-        if (withHeads) {
-            w.text(captionWidth, column, QStringLiteral("Estação A"), bodySize, true);
-            w.text(captionWidth + column, column, QStringLiteral("Estação B"), bodySize, true);
+        w.text(captionWidth, column, QStringLiteral("Estação A"), bodySize, true);
+        w.text(captionWidth + column, column, QStringLiteral("Estação B"), bodySize, true);
+        w.line(bodySize);
+        for (const ReportRow &row : rows) {
+            w.text(0, captionWidth, text(row.caption), bodySize, row.heading);
+            if (!row.heading) {
+                w.text(captionWidth, column - 6, text(row.stationA), bodySize);
+                w.text(captionWidth + column, column - 6, text(row.stationB), bodySize);
+            }
             w.line(bodySize);
         }
-        for (const ReportRow &row : rows) {
-            w.text(0, captionWidth, row.caption, bodySize);
-            w.text(captionWidth, column - 6, row.stationA, bodySize);
-            w.text(captionWidth + column, column - 6, row.stationB, bodySize);
-            w.line(bodySize);
+    }
+
+    // The margin's band with its meaning, then the four bands the margin cells are painted in.
+    void bands(PageWriter &w, MarginBand band)
+    {
+        w.text(0, captionWidth, QStringLiteral("Faixa da margem:"), bodySize);
+        w.swatch(captionWidth, bodySize, bandColour(band));
+        w.text(captionWidth + 2.5 * bodySize, w.width() - captionWidth, text(bandMeaning(band)),
+            bodySize);
+        w.line(bodySize);
+        const double column = (w.width() - captionWidth) / 2;
+        for (std::size_t i = 0; i < marginBands.size(); ++i) {
+            const double x = captionWidth + static_cast<double>(i % 2) * column;
+            if (i == 0)
+                w.text(0, captionWidth, QStringLiteral("Faixas:"), 8);
+            w.swatch(x, 8, bandColour(marginBands[i]));
+            w.text(x + 2.5 * 8, column - 2.5 * 8, text(bandMeaning(marginBands[i])), 8);
+            if (i % 2 == 1)
+                w.line(8);
         }
     }
 
     void draw(QPagedPaintDevice &device, QPainter &painter, const ReportPage &page)
     {
+        const ReportText &t = page.text;
         PageWriter w(device, painter);
         w.text(0, w.width(), QStringLiteral("lumo"), 20, true);
         w.text(0, w.width(), page.date, bodySize, false, Qt::AlignRight);
@@ -135,42 +160,30 @@ namespace {
 
         w.heading(QStringLiteral("Dados do enlace"));
         w.text(0, captionWidth, QStringLiteral("Distância em KM:"), bodySize);
-        w.text(captionWidth, w.width() - captionWidth, page.distance, bodySize);
+        w.text(captionWidth, w.width() - captionWidth, text(t.distance), bodySize);
         w.line(bodySize);
         w.text(0, captionWidth, QStringLiteral("Frequência em GHz:"), bodySize);
-        w.text(captionWidth, w.width() - captionWidth, page.frequency, bodySize);
+        w.text(captionWidth, w.width() - captionWidth, text(t.frequency), bodySize);
         w.line(bodySize);
         w.skip(4);
-        table(w, page.inputs, true);
+        table(w, t.inputs);
 
         w.heading(QStringLiteral("Relatório"));
-        table(w, page.stations, true);
+        table(w, t.stations);
         w.skip(4);
-        for (const ReportRow &row : page.link) {
-            w.text(0, captionWidth, row.caption, bodySize);
-            w.text(captionWidth, w.width() - captionWidth, row.stationA, bodySize, true);
+        for (const ReportRow &row : t.link) {
+            w.text(0, captionWidth, text(row.caption), bodySize);
+            w.text(captionWidth, w.width() - captionWidth, text(row.stationA), bodySize, true);
             w.line(bodySize);
         }
-        w.text(0, captionWidth, QStringLiteral("Faixa da margem:"), bodySize);
-        w.swatch(captionWidth, bodySize, page.marginColour);
-        w.text(captionWidth + 2.5 * bodySize, w.width() - captionWidth,
-            QStringLiteral("%1 (%2 de %3)")
-                .arg(page.marginColourName)
-                .arg(page.gaugeProgress)
-                .arg(page.gaugeMaximum),
-            bodySize);
-        w.line(bodySize);
+        bands(w, t.band);
         w.text(0, captionWidth, QStringLiteral("Taxa e sensibilidade:"), bodySize);
-        w.text(captionWidth, w.width() - captionWidth, page.rate, bodySize);
+        w.text(captionWidth, w.width() - captionWidth, text(t.rate), bodySize);
         w.line(bodySize);
 
         w.heading(QStringLiteral("Análise"));
-        if (page.analysis.isEmpty()) {
-            w.text(0, w.width(), QStringLiteral("Calcule o enlace para ver a análise."), bodySize);
-            w.line(bodySize);
-        }
-        for (const QString &line : page.analysis) {
-            w.text(0, w.width(), line, 8);
+        for (const std::string &line : t.analysis) {
+            w.text(0, w.width(), text(line), 8);
             w.line(8);
         }
         if (page.drawChart && w.bottom() - w.y() > 80) {
@@ -191,73 +204,11 @@ namespace {
 
 } // namespace
 
-ReportPage reportPageOf(const Computation &c, const QString &date)
+ReportPage reportPageOf(const Computation &computation, const QString &date)
 {
-    using Platform::fromStd;
-    const auto powerUnit = [](const StationInput &station) {
-        if (station.powerInMilliwatts)
-            return QStringLiteral("mW");
-        if (station.powerInDbm)
-            return QStringLiteral("DBm");
-        return QStringLiteral("nenhuma");
-    };
-    const auto sparkGap = [](const StationInput &station) {
-        if (station.sparkGapYes)
-            return QStringLiteral("Sim");
-        if (station.sparkGapNo)
-            return QStringLiteral("Não");
-        return QStringLiteral("não marcado");
-    };
-    const auto texts = [](const char *caption, const std::string &a, const std::string &b) {
-        return ReportRow { QString::fromUtf8(caption), fromStd(a), fromStd(b) };
-    };
-    const StationInput &a = c.inputs.stationA;
-    const StationInput &b = c.inputs.stationB;
-    const StationCells &ca = c.stations.stationA.cells;
-    const StationCells &cb = c.stations.stationB.cells;
-    const MarginRating rating = c.rating();
-
-    ReportPage page;
-    page.date = date;
-    page.distance = fromStd(c.inputs.distanceText);
-    page.frequency = fromStd(c.inputs.frequencyText);
-    page.inputs = {
-        texts("Potência:", a.powerText, b.powerText),
-        { QStringLiteral("Unidade da potência:"), powerUnit(a), powerUnit(b) },
-        texts("Antena DBi:", a.antennaGainText, b.antennaGainText),
-        texts("Modelo do cabo:", a.cableModelText, b.cableModelText),
-        texts("Atenuação (DB/100m):", a.ownAttenuationText, b.ownAttenuationText),
-        texts("Distancia cabo em metros:", a.cableLengthText, b.cableLengthText),
-        { QStringLiteral("Usa Centelhador?"), sparkGap(a), sparkGap(b) },
-        texts("Total Conectores:", a.connectorCountText, b.connectorCountText),
-    };
-    page.stations = {
-        texts("DBm=", ca.power, cb.power),
-        texts("DBi=", ca.antennaGain, cb.antennaGain),
-        texts("Cabo=", ca.cableLength, cb.cableLength),
-        texts("Cabo=", ca.cableLoss, cb.cableLoss),
-        texts("Centelhador=", ca.sparkGap, cb.sparkGap),
-        texts("Pigtail=", ca.pigtail, cb.pigtail),
-        texts("Conectores=", ca.connectors, cb.connectors),
-        texts("Total de perdas=", ca.totalLoss, cb.totalLoss),
-    };
-    page.link = {
-        texts("Atenuação E.L.", c.path.attenuationCell, {}),
-        texts("Enlace", c.path.levelCell, {}),
-        texts("Margem", rating.marginCell, {}),
-    };
-    page.marginColour = bandColour(rating.band);
-    page.marginColourName = QString::fromUtf8(bandColourName(rating.band));
-    page.gaugeProgress = rating.progress;
-    page.gaugeMaximum = gaugeMaximum;
-    page.rate = fromStd(c.sensitivity().rateCaption) + QLatin1Char(' ')
-        + fromStd(c.sensitivity().sensitivityCaption).trimmed();
-    for (const std::string &line : analysisLines(c.analysis))
-        page.analysis << fromStd(line);
-    page.drawChart = [analysis = c.analysis](QPainter &painter, const QRectF &area) {
-        drawLevelChart(painter, area, analysis);
-    };
-    return page;
+    return { date, reportText(computation),
+        [analysis = computation.analysis](
+            QPainter &painter, const QRectF &area) { drawLevelChart(painter, area, analysis); } };
 }
 
 bool drawReportPage(QPagedPaintDevice &device, const ReportPage &page)

@@ -9,13 +9,11 @@
 #include <functional>
 #include <optional>
 
-#include <QColor>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include "link/io/linkfile.h"
 #include "link/model/computation.h"
+#include "link/model/reporttext.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -23,28 +21,10 @@ class QRectF;
 
 namespace Link {
 
-// A row of a two-station table: its caption, then station A's text and station B's.
-struct ReportRow
-{
-    QString caption;
-    QString stationA;
-    QString stationB;
-};
-
 struct ReportPage
 {
     QString date; // as the user reads it, "13/12/2026 21:05"
-    QString distance; // as typed
-    QString frequency;
-    QList<ReportRow> inputs;
-    QList<ReportRow> stations; // the report's two columns
-    QList<ReportRow> link; // attenuation, level and margin: caption and text (stationB empty)
-    QColor marginColour;
-    QString marginColourName; // "roxo"
-    int gaugeProgress = 0;
-    int gaugeMaximum = 29;
-    QString rate; // "11 Mbps (-82 DBm)"
-    QStringList analysis; // the analysis page's figures, line by line; empty before a computation
+    ReportText text;
     std::function<void(QPainter &painter, const QRectF &area)> drawChart; // none: no chart
 };
 

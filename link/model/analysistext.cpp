@@ -42,30 +42,38 @@ std::string figureText(const OptionalFigure &value, const char *unit)
     return value ? figureText(value) + " " + unit : figureText(value);
 }
 
-std::string wattsText(const OptionalFigure &watts)
+std::string powerText(const OptionalFigure &watts)
 {
     if (!watts)
         return std::string(offScale);
-    const long double value = *watts;
+    long double value = *watts;
     if (value <= 0)
-        return "0.00";
-    // The value in units of its third significant digit; powers of ten above one are exact.
-    const auto inThirdDigits = [value](int exponent) {
-        return exponent <= 2 ? value * std::pow(10.0L, 2 - exponent)
-                             : value / std::pow(10.0L, exponent - 2);
-    };
+        return "0 mW";
+    bool milliwatts = value < 1;
+    if (milliwatts)
+        value *= 1000;
     int exponent = static_cast<int>(std::floor(std::log10(value)));
-    // 9.996 W is "10.0", not "10.00": the exponent of the rounded value counts.
-    if (std::round(inThirdDigits(exponent)) >= 1000)
+    // The three significant digits, rounded half away from zero; 9.996 W is "10.0 W", 999.6 mW
+    // is "1.00 W".
+    auto digits = static_cast<long>(std::round(value * std::pow(10.0L, 2 - exponent)));
+    if (digits >= 1000) {
+        digits /= 10;
         ++exponent;
-    if (exponent >= -3 && exponent < 6)
-        return NumText::str(exponent >= 2 ? static_cast<double>(
-                                std::round(inThirdDigits(exponent)) * std::pow(10.0L, exponent - 2))
-                                          : *watts,
-            1, exponent >= 2 ? 0 : 2 - exponent);
-    const long double mantissa = std::round(inThirdDigits(exponent)) / 100;
-    return NumText::str(static_cast<double>(mantissa), 1, 2) + "E"
-        + NumText::str(std::int64_t { exponent });
+    }
+    if (milliwatts && exponent >= 3) {
+        milliwatts = false;
+        exponent -= 3;
+    }
+    const std::string figures = std::to_string(digits);
+    std::string text;
+    if (exponent < 0)
+        text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + figures;
+    else if (exponent < 2)
+        text = figures.substr(0, static_cast<std::size_t>(exponent) + 1) + "."
+            + figures.substr(static_cast<std::size_t>(exponent) + 1);
+    else
+        text = figures + std::string(static_cast<std::size_t>(exponent - 2), '0');
+    return text + (milliwatts ? " mW" : " W");
 }
 
 std::string limitingText(LimitingDirection limiting)
@@ -104,42 +112,45 @@ std::string chartDescription(const LinkAnalysis &analysis)
             + "), alcance de " + figureText(analysis.reach[i].reachKm) + " km, ou "
             + figureText(analysis.reach[i].fadeReachKm) + " km com 10 dB de folga";
     }
-    text += ". A faixa sombreada marca os 10 dB de folga acima de cada sensibilidade.";
+    text += ". A faixa sombreada cobre os 10 dB abaixo da linha do nível: uma sensibilidade "
+            "dentro dela é alcançada com menos de 10 dB de folga.";
     return text;
 }
 
 std::vector<std::string> analysisLines(const LinkAnalysis &a)
 {
-    const auto margins = [](const DirectionFigures &d) {
-        std::vector<std::string> m;
-        for (const double margin : d.marginsDb)
-            m.push_back(figureText(margin));
-        return joined(m, " / ");
-    };
     std::vector<std::string> rates;
     for (const SensitivityChoice &choice : sensitivityChoices)
         rates.emplace_back(choice.rateCaption);
+    const auto direction = [&rates](const char *who, const DirectionFigures &d) {
+        std::vector<std::string> margins;
+        for (const double margin : d.marginsDb)
+            margins.push_back(figureText(margin));
+        return std::string(who) + ": nível " + figureText(d.levelDbm) + " dBm; margem a "
+            + joined(rates, " / ") + ": " + joined(margins, " / ") + " dB";
+    };
     std::vector<std::string> lines;
-    lines.push_back("Nível recebido em B (A transmite): " + figureText(a.atB.levelDbm)
-        + " dBm; margens (" + joined(rates, " / ") + "): " + margins(a.atB) + " dB");
-    lines.push_back("Nível recebido em A (B transmite): " + figureText(a.atA.levelDbm)
-        + " dBm; margens: " + margins(a.atA) + " dB");
+    lines.push_back(direction("B recebe de A", a.atB));
+    lines.push_back(direction("A recebe de B", a.atA));
     lines.push_back("Direção que limita o enlace: " + limitingText(a.limiting));
-    lines.push_back("Potência irradiada (EIRP): A " + figureText(a.eirpADbm)
-        + " dBm = " + wattsText(a.eirpAW) + " W; B " + figureText(a.eirpBDbm)
-        + " dBm = " + wattsText(a.eirpBW) + " W");
-    lines.push_back("No meio do caminho: raio de Fresnel " + figureText(a.midPath.fresnelRadiusM)
-        + " m, 60 % " + figureText(a.midPath.clearRadiusM) + " m, curvatura da Terra "
-        + figureText(a.midPath.earthBulgeM) + " m, altura mínima " + figureText(a.midPath.heightM)
-        + " m");
+    lines.push_back("Potência irradiada (EIRP): A " + figureText(a.eirpADbm, "dBm") + " = "
+        + powerText(a.eirpAW) + "; B " + figureText(a.eirpBDbm, "dBm") + " = "
+        + powerText(a.eirpBW));
+    lines.push_back("No meio do caminho: raio da 1ª zona de Fresnel "
+        + figureText(a.midPath.fresnelRadiusM, "m") + "; 60 % da 1ª zona "
+        + figureText(a.midPath.clearRadiusM, "m") + ";");
+    lines.push_back("    curvatura da Terra (k = 4/3) " + figureText(a.midPath.earthBulgeM, "m")
+        + "; altura mínima da linha de visada " + figureText(a.midPath.heightM, "m"));
+    lines.push_back("Alcance em espaço livre, sem obstáculos, da direção mais fraca:");
     for (std::size_t i = 0; i < a.reach.size(); ++i) {
         const RateReach &r = a.reach[i];
-        lines.push_back("Alcance a " + rates[i] + ": " + figureText(r.reachKm) + " km (altura "
-            + figureText(r.heightM) + " m); com 10 dB de folga " + figureText(r.fadeReachKm)
-            + " km (altura " + figureText(r.fadeHeightM) + " m)");
+        lines.push_back("    " + rates[i] + ": sem folga " + figureText(r.reachKm, "km")
+            + " (altura mínima " + figureText(r.heightM, "m") + "); com 10 dB de folga "
+            + figureText(r.fadeReachKm, "km") + " (altura mínima " + figureText(r.fadeHeightM, "m")
+            + ")");
     }
-    lines.push_back(
-        "Mais rápida com 10 dB a " + figureText(a.distanceKm) + " km: " + fastestRateText(a));
+    lines.push_back("Mais rápida com 10 dB de folga a " + figureText(a.distanceKm, "km") + ": "
+        + fastestRateText(a));
     return lines;
 }
 

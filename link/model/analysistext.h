@@ -14,7 +14,9 @@ namespace Link {
 std::string figureText(const OptionalFigure &value); // "12.50", or "fora de escala"
 // The figure and its unit, "39.06 dBm"; a figure off the scale has no unit.
 std::string figureText(const OptionalFigure &value, const char *unit);
-std::string wattsText(const OptionalFigure &watts); // three significant figures: "8.05", "12.2"
+// A power given in watts, with three significant figures and plain digits: in milliwatts below
+// 1 W ("0.437 mW", "100 mW"), in watts from 1 W ("8.05 W", "1230 W").
+std::string powerText(const OptionalFigure &watts);
 std::string limitingText(LimitingDirection limiting); // "recepção em B", "as duas"
 std::string fastestRateText(const LinkAnalysis &analysis); // "11 Mbps", "nenhuma"
 std::string chartDescription(const LinkAnalysis &analysis);

@@ -114,7 +114,9 @@ LinkAnalysis analyseLink(const StationsResult &stations, const PathResult &path)
         r.heightM = heightAt(r.reachKm, a.frequencyGhz);
         r.fadeReachKm = reachFor(a.distanceKm, weaker.marginsDb[i], fadeMarginDb);
         r.fadeHeightM = heightAt(r.fadeReachKm, a.frequencyGhz);
-        if (a.fastestWithFadeMargin < 0 && weaker.marginsDb[i] >= fadeMarginDb)
+        // Compared as the page shows it: a margin that reads "10.00" keeps 10 dB.
+        if (a.fastestWithFadeMargin < 0
+            && NumText::strToFloat(twoDecimals(weaker.marginsDb[i]), '.') >= fadeMarginDb)
             a.fastestWithFadeMargin = static_cast<int>(i);
     }
     return a;
