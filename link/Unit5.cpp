@@ -27,7 +27,8 @@
 namespace {
 
 // The program's number texts that meet what the user types, written here with a comma and used
-// with the regional separator (see TForm5::regional); the message keeps its comma.
+// with the regional separator (see TForm5::regional), the frequency message's range too, so a
+// student copies the range as it can be typed.
 constexpr std::string_view lowestFrequency = "1,99";
 constexpr std::string_view highestFrequency = "5,99";
 constexpr std::string_view typedAttenuationAbove = "4,99";
@@ -36,7 +37,7 @@ constexpr std::string_view initialFrequency = "0,000";
 constexpr std::string_view initialPower = "0,00";
 constexpr char16_t carriageReturn = 13;
 
-const QString frequencyMessage = QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.");
+constexpr std::string_view frequencyMessage = "Use frequencias de 2,4 a 5,8 Ghz.";
 const QString ownAttenuationModel = QStringLiteral("Outros");
 const QString chooseCablePrompt = QStringLiteral("Escolha o Cabo");
 
@@ -82,6 +83,9 @@ void TForm5::build()
     ui->Edit2->setText(Platform::fromStd(regional(initialFrequency)));
     ui->Edit3->setText(Platform::fromStd(regional(initialPower)));
     ui->Edit5->setText(Platform::fromStd(regional(initialPower)));
+    // The panels over the frequency and the powers show what the boxes under them hold.
+    for (QLabel *cover : { ui->Panel1, ui->Panel3, ui->Panel7 })
+        cover->setText(Platform::fromStd(regional(Platform::toStd(cover->text()))));
     m_stations = { {
         { QStringLiteral("Estação A"), ui->Edit3, ui->CheckBox1, ui->CheckBox2, ui->Edit4,
             ui->ComboBox1, ui->Edit11, ui->Edit7, ui->CheckBox3, ui->CheckBox4, ui->Edit8,
@@ -287,7 +291,7 @@ void TForm5::checkFrequency()
     const auto frequency = [this] { return Platform::toStd(ui->Edit2->text()); };
     if (NumText::textLess(frequency(), regional(lowestFrequency))
         || NumText::textGreater(frequency(), regional(highestFrequency))) {
-        m_services.showMessage(frequencyMessage);
+        m_services.showMessage(Platform::fromStd(regional(frequencyMessage)));
         ui->Edit2->setText(Platform::fromStd(regional(replacementFrequency)));
     }
     const std::string typedAbove = regional(typedAttenuationAbove);

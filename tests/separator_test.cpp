@@ -23,7 +23,12 @@
 
 namespace {
 
-const QString frequencyMessage = QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.");
+// The range is written with the system's separator, as the student types it.
+QString frequencyMessage(char separator)
+{
+    return separator == ',' ? QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.")
+                            : QStringLiteral("Use frequencias de 2.4 a 5.8 Ghz.");
+}
 
 // A comma text written with the given system's separator.
 QString regional(const char *commaText, char separator)
@@ -116,7 +121,7 @@ TEST_P(FrequencyCheck, ComparesWithTheRegionalBounds)
     f.paste("Edit2", regional(row.text, separator));
 
     if (row.rejected) {
-        EXPECT_EQ(f.fake.messages, QStringList { frequencyMessage });
+        EXPECT_EQ(f.fake.messages, QStringList { frequencyMessage(separator) });
         EXPECT_EQ(f.edit("Edit2")->text(), regional("2,4", separator));
     } else {
         EXPECT_TRUE(f.fake.messages.isEmpty());
@@ -206,6 +211,9 @@ TEST_P(EachSystem, BoxesHintAndReplacementUseTheSeparator)
     EXPECT_EQ(f.edit("Edit2")->text(), regional("0,000", separator));
     EXPECT_EQ(f.edit("Edit3")->text(), regional("0,00", separator));
     EXPECT_EQ(f.edit("Edit5")->text(), regional("0,00", separator));
+    // The panels over those boxes show the same separator as the boxes.
+    for (const char *cover : { "Panel1", "Panel3", "Panel7" })
+        EXPECT_EQ(f.label(cover)->text(), regional("0,000", separator)) << cover;
     EXPECT_EQ(f.label("Label5")->toolTip(),
         QString::fromUtf8("Digite a frequência exata dos rádios A e B.\nUse sempre %1 para "
                           "expressar decimais")
@@ -216,7 +224,7 @@ TEST_P(EachSystem, BoxesHintAndReplacementUseTheSeparator)
     f.type("Edit1", QStringLiteral("5"));
     f.edit("Edit2")->end(false);
     QTest::keyClick(f.edit("Edit2"), Qt::Key_Backspace);
-    EXPECT_EQ(f.fake.messages, QStringList { frequencyMessage });
+    EXPECT_EQ(f.fake.messages, QStringList { frequencyMessage(separator) });
     EXPECT_EQ(f.edit("Edit2")->text(), regional("2,4", separator));
     EXPECT_EQ(f.combo("ComboBox1")->currentText(), QStringLiteral("Escolha o Cabo"));
 }

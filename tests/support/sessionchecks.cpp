@@ -52,7 +52,12 @@ namespace {
         { 94, "1.0 Mbps", " (-94 DBm)" },
     };
 
-    const QString frequencyMessage = QStringLiteral("Use frequencias de 2,4 a 5,8 Ghz.");
+    // The range is written with the system's separator.
+    QString frequencyMessage(char separator)
+    {
+        return QStringLiteral("Use frequencias de 2") + QLatin1Char(separator)
+            + QStringLiteral("4 a 5") + QLatin1Char(separator) + QStringLiteral("8 Ghz.");
+    }
     const QString &documentMessage = Expected::documentOffline;
     const QString &simulatorMessage = Expected::simulatorOffline;
     const QStringList floatErrors { QStringLiteral("Invalid floating point operation"),
@@ -620,7 +625,7 @@ void Checker::checkTexts(int messagesBefore, int errorsBefore)
         m_signals.abrir > m_signalsBefore.abrir || m_signals.simulator > m_signalsBefore.simulator;
     for (qsizetype i = messagesBefore; i < fake.messages.size(); ++i) {
         const QString &m = fake.messages[i];
-        if (m == frequencyMessage ? !aimedAtFrequency
+        if (m == frequencyMessage(m_separator) ? !aimedAtFrequency
                                   : !((m == documentMessage || m == simulatorMessage) && opening))
             texts(QStringLiteral("unexpected message '%1'").arg(m));
     }
