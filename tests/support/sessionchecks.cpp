@@ -625,8 +625,9 @@ void Checker::checkTexts(int messagesBefore, int errorsBefore)
         m_signals.abrir > m_signalsBefore.abrir || m_signals.simulator > m_signalsBefore.simulator;
     for (qsizetype i = messagesBefore; i < fake.messages.size(); ++i) {
         const QString &m = fake.messages[i];
-        if (m == frequencyMessage(m_separator) ? !aimedAtFrequency
-                                  : !((m == documentMessage || m == simulatorMessage) && opening))
+        if (m == frequencyMessage(m_separator)
+                ? !aimedAtFrequency
+                : !((m == documentMessage || m == simulatorMessage) && opening))
             texts(QStringLiteral("unexpected message '%1'").arg(m));
     }
     const bool computing = m_signals.calcular > m_signalsBefore.calcular
