@@ -115,7 +115,9 @@ void Download::finished()
     }
     if (!writeAvailable())
         return;
-    const bool saved = m_file->commit();
+    // The file buffers what it is given: a write that cannot reach the disk fails only here.
+    const bool saved =
+        m_file->flush() && m_file->error() == QFileDevice::NoError && m_file->commit();
     m_file.reset();
     end(saved ? QStringLiteral("Download concluído: %1").arg(m_name)
               : QStringLiteral("Não foi possível gravar %1.").arg(m_name));

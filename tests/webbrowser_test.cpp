@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -33,6 +34,7 @@
 #include "tests/support/rows.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -541,6 +543,29 @@ TEST_F(WebBrowserTest, ADownloadHasNoDeadline)
     EXPECT_TRUE(cancel()->isVisibleTo(&browser)) << shownMessage().toStdString();
     QTest::mouseClick(cancel(), Qt::LeftButton);
     EXPECT_TRUE(waitForMessage(QStringLiteral("Download cancelado: aula3.exe")));
+}
+
+// A file that cannot grow past 100 bytes, as on a full disk: the write is buffered and accepted,
+// and fails only when the buffer goes to the disk.
+TEST_F(WebBrowserTest, ADownloadWhoseLastBytesCannotReachTheDiskFailsAndLeavesNoFile)
+{
+    server.serve(QStringLiteral("/lumo/aula1.exe"), installer(installerBytes(1000)));
+    saveIn("aula1.exe");
+    rlimit former {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &former), 0);
+    const auto formerSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small { 100, former.rlim_max };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    browser.Navigate(server.address(QStringLiteral("/lumo/aula1.exe")));
+    const bool ended =
+        QTest::qWaitFor([&] { return shownMessage().contains(u"aula1.exe"); }, 10000);
+    setrlimit(RLIMIT_FSIZE, &former);
+    std::signal(SIGXFSZ, formerSignal);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(shownMessage(), QStringLiteral("Não foi possível gravar aula1.exe."));
+    EXPECT_EQ(filesInFolder(), QStringList());
 }
 
 struct EndlessImageRow
