@@ -1,6 +1,5 @@
 #include "platform/webbrowser.h"
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -17,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/address.h"
 #include "platform/download.h"
 #include "platform/http.h"
 
@@ -39,23 +39,6 @@ namespace {
     QString pageFailedText()
     {
         return QStringLiteral("Não foi possível carregar a página.");
-    }
-
-    // localhost, 127.0.0.0/8 written as four numbers, or ::1.
-    bool isLoopbackHost(const QString &host)
-    {
-        if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
-            || host == QStringLiteral("::1"))
-            return true;
-        const QStringList parts = host.split(QLatin1Char('.'));
-        if (parts.size() != 4 || parts.front() != QStringLiteral("127"))
-            return false;
-        return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
-            bool number = false;
-            const int value = part.toInt(&number, 10);
-            return number && !part.isEmpty() && part.size() <= 3 && value >= 0 && value <= 255
-                && std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); });
-        });
     }
 
     bool isRedirect(int status)
@@ -100,15 +83,6 @@ namespace {
     }
 
 } // namespace
-
-bool isAllowedAddress(const QUrl &url, bool loopbackHttp)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QStringLiteral("https")
-        || (loopbackHttp && scheme == QStringLiteral("http") && isLoopbackHost(url.host()));
-}
 
 // The page's view. Every resource it asks for comes from the browser, which answers with a value
 // for each, so that the view never falls back on reading a name as a local file.

@@ -19,10 +19,6 @@ class QTimer;
 
 namespace Platform {
 
-// The addresses the browser loads: https only. Plain http on a loopback host (127.0.0.0/8,
-// localhost, ::1) is loaded only when `loopbackHttp` is on, which tests do for their own server.
-bool isAllowedAddress(const QUrl &url, bool loopbackHttp = false);
-
 class Download;
 class PageView;
 class HttpClient;
@@ -64,7 +60,7 @@ public:
     void setLoopbackHttpAllowed(bool allowed) { m_loopbackHttp = allowed; }
 
     // Starts loading the address, abandoning whatever was loading. Throws std::runtime_error with
-    // the user's text when the address is not one the browser loads (see isAllowedAddress).
+    // the user's text when the address is not one the browser loads (platform/address.h).
     void Navigate(const QString &address);
     QString LocationURL() const { return m_location; } // the last address navigated to
 

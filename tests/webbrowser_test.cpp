@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/address.h"
 #include "platform/webbrowser.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
