@@ -8,8 +8,9 @@
 // bgcolor). Everything else is dropped: scripts, styles, the head, forms, frames, embedded objects
 // and every other attribute; the text of an element left out, such as a <span>, is kept. Text is
 // always re-written as text, never as markup. Caps bound what the view has to lay out at once:
-// - tables at most 2 deep, with at most 200 cells and 16 K characters in all the page's tables;
-//   a table beyond either is flattened: each of its cells becomes a paragraph of its own;
+// - tables at most 2 deep, with at most 100 cells and 4 K characters in all the page's tables (a
+//   table is laid out whole, in one go); a table beyond any of these is flattened: each of its
+//   cells becomes a paragraph of its own;
 // - elements at most 32 deep; one deeper is left out with its text kept, a block starting a line;
 // - at most 500 list items (further ones become paragraphs) and 32 images (further ones dropped);
 // - at most 16 K characters in one paragraph, the rest dropped after "…";
@@ -28,8 +29,8 @@ namespace Platform {
 
 namespace PageCaps {
     inline constexpr int tableDepth = 2;
-    inline constexpr int tableCells = 200;
-    inline constexpr qsizetype tableText = 16 * 1024;
+    inline constexpr int tableCells = 100;
+    inline constexpr qsizetype tableText = 4 * 1024;
     inline constexpr int elementDepth = 32;
     inline constexpr int listItems = 500;
     inline constexpr int images = 32;
