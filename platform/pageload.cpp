@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include <QDir>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QThread>
