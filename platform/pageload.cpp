@@ -141,10 +141,10 @@ void PageLoad::start(const QUrl &url, const QFont &font)
     m_location = url;
     m_font = font;
     m_redirects = 0;
-    if (!m_client) {
+    if (!m_sanitize)
+        m_sanitize = loadPageSanitizer(); // a worker must never find it missing
+    if (!m_client)
         m_client = loadHttpClient(this);
-        m_sanitize = loadPageSanitizer();
-    }
     m_deadline->start();
     request(url);
 }

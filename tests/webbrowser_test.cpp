@@ -968,6 +968,25 @@ TEST_F(WebBrowserTest, APageAbandonedWhileBeingReadNeverShows)
     EXPECT_FALSE(view()->toPlainText().contains(QStringLiteral("velha")));
 }
 
+// Closing the window while a page is being read: the reading stops, and nothing of it is left.
+TEST_F(WebBrowserTest, ABrowserGoneWhileAPageIsBeingReadLeavesNothingRunning)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html", repeated(QStringLiteral("<div>"), 40000).toUtf8(), {}, {}, 0 });
+    auto gone = std::make_unique<TWebBrowser>();
+    gone->setLoopbackHttpAllowed(true);
+    gone->Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return server.requests().contains(QStringLiteral("/lumo/recado.htm"))
+                && server.openConnections() == 0;
+        },
+        10000));
+    gone.reset();
+    QTest::qWait(100); // room for anything left behind to show
+    EXPECT_FALSE(anErrorBoxExists());
+}
+
 // What a reader sees of a page, block by block: headings, lists, table cells, and each run of
 // text with its bold, italic, colour and link, and images, addresses resolved against the page.
 QStringList structureOf(const QTextDocument &document, const QUrl &page)
