@@ -31,14 +31,13 @@ Download::Download(std::unique_ptr<HttpReply> reply, const QString &suggestedPat
     m_caption->setObjectName(QStringLiteral("downloadCaption"));
     m_progress->setObjectName(QStringLiteral("progress"));
     m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_caption->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     auto *progressRow = new QHBoxLayout;
     progressRow->addWidget(m_progress, 1);
     progressRow->addWidget(m_cancel);
-    layout->addStretch();
     layout->addWidget(m_caption);
     layout->addLayout(progressRow);
-    layout->addStretch();
 
     m_stallTimer->setSingleShot(true);
     m_stallTimer->setInterval(stallTimeout);
@@ -115,7 +114,9 @@ void Download::finished()
     }
     if (!writeAvailable())
         return;
-    const bool saved = m_file->commit();
+    // The file buffers what it is given: a write that cannot reach the disk fails only here.
+    const bool saved =
+        m_file->flush() && m_file->error() == QFileDevice::NoError && m_file->commit();
     m_file.reset();
     end(saved ? QStringLiteral("Download concluído: %1").arg(m_name)
               : QStringLiteral("Não foi possível gravar %1.").arg(m_name));
@@ -153,7 +154,8 @@ void Download::fail(const QString &reason)
     end(text);
 }
 
-// Stops the transfer, removes an unfinished file and tells the owner; touches nothing after.
+// Stops the transfer, removes an unfinished file, shows the message and tells the owner; touches
+// nothing after.
 void Download::end(const QString &message)
 {
     if (m_ended)
@@ -165,6 +167,9 @@ void Download::end(const QString &message)
         m_file->cancelWriting();
         m_file.reset();
     }
+    m_caption->setText(message);
+    m_progress->hide();
+    m_cancel->hide();
     Q_EMIT ended(message);
 }
 

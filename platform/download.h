@@ -17,12 +17,13 @@ namespace Platform {
 
 class HttpReply;
 
-// One answer being saved to a file, shown in the browser's panel: "Baixando <name>…", a progress
-// bar and "Cancelar". It asks the user where to save (from the event loop, since the dialog runs
-// its own), streams the body to a temporary file beside the chosen name, which takes the name only
-// when complete, and fails when the server sends nothing for the stall timeout. However it ends,
-// it emits `ended` once with the text to show, and nothing of it is left in the folder unless
-// complete. Destroying it abandons it the same way, silently.
+// One answer being saved to a file, shown as a row in the browser's panel: "Baixando <name>…", a
+// progress bar and "Cancelar". It asks the user where to save (from the event loop, since the
+// dialog runs its own), streams the body to a temporary file beside the chosen name, which takes
+// the name only when complete and flushed to the disk, and fails when the server sends nothing for
+// the stall timeout. However it ends, it shows the end's text in place of its progress and emits
+// `ended` once with it, and nothing of it is left in the folder unless complete. Destroying it
+// abandons it the same way, silently.
 class Download final : public QWidget
 {
     Q_OBJECT
@@ -38,10 +39,12 @@ public:
     ~Download() override;
     Q_DISABLE_COPY_MOVE(Download)
 
+    bool hasEnded() const { return m_ended; }
+
 Q_SIGNALS:
     // The user has chosen where to save: from here on the download shows its progress.
     void receiving();
-    // The download is over and shows nothing more: the owner shows `message` instead.
+    // The download is over and shows `message`, which its owner may show elsewhere instead.
     void ended(const QString &message);
 
 private:

@@ -2,8 +2,9 @@
 
 // The browser's way to the web, apart from the toolkit's network library: that library and what
 // it pulls in (Kerberos, proxies, TLS) take milliseconds to load, so the program loads it only
-// when the browser first needs it, through the module lumo_http (platform/http/). This header is
-// all the program and the module share: plain interfaces, no Qt network types.
+// when the browser first needs it, through the module lumo_http (platform/http/). The module also
+// holds the page sanitizer (platform/pagehtml.h) and the HTML parser it links. This header is all
+// the program and the module share: plain interfaces, no Qt network types.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,9 @@
 class QObject;
 
 namespace Platform {
+
+struct PageStop;
+struct SanitizedPage;
 
 enum class HttpFailure { None, Secure, Connection, Other };
 
@@ -64,8 +68,15 @@ QString failureReason(const HttpReply &reply);
 // std::runtime_error with the user's text when the module cannot be loaded.
 std::unique_ptr<HttpClient> loadHttpClient(QObject *owner);
 
-// What the module exports under the name lumo_http_client, for this version of the interfaces.
-inline constexpr int httpInterfaceVersion = 2;
+// Loads the module as loadHttpClient does and finds its page sanitizer, which may run on any
+// thread.
+using SanitizePage = bool (*)(int interfaceVersion, const QByteArray &utf8, const QUrl &base,
+    const PageStop &stop, SanitizedPage *page);
+SanitizePage loadPageSanitizer();
+
+// What the module exports, for this version of the interfaces: lumo_http_client, and
+// lumo_sanitize_page (sanitizePage of platform/pagehtml.h, false for another version).
+inline constexpr int httpInterfaceVersion = 3;
 using MakeHttpClient = HttpClient *(*)(int interfaceVersion, QObject *owner);
 
 } // namespace Platform

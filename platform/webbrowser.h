@@ -1,44 +1,39 @@
 #pragma once
 
 #include <chrono>
-#include <map>
+#include <functional>
 #include <memory>
 
-#include <QByteArray>
-#include <QCache>
-#include <QImage>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
 class QLabel;
 class QStackedWidget;
-class QTimer;
+class QTextDocument;
+class QVBoxLayout;
 
 namespace Platform {
 
-// The addresses the browser loads: https only. Plain http on a loopback host (127.0.0.0/8,
-// localhost, ::1) is loaded only when `loopbackHttp` is on, which tests do for their own server.
-bool isAllowedAddress(const QUrl &url, bool loopbackHttp = false);
-
 class Download;
-class PageView;
-class HttpClient;
 class HttpReply;
+class PageImages;
+class PageLoad;
+class PageView;
 
 } // namespace Platform
 
-// The light embedded browser of the main window's notice panel. Navigate checks the address and
-// returns at once; the answer arrives in the background through one HTTP client (platform/http.h),
-// whose module is loaded on the first Navigate. An HTML answer is shown as a page (no scripts;
-// nothing local: its only resources are https images fetched through the same client, within
-// limits of bytes and pixels, and kept in a small cache; a clicked link goes to the system's
-// browser). A page load fails when the server sends nothing for the stall timeout, or has not
-// sent the whole page within the deadline. Any other answer is a download (platform/download.h),
-// shown in the panel in the page's place. Failures are shown as a short message in the panel,
-// never as a box.
+// The light embedded browser of the main window's notice panel, tying together rooms of their own:
+// Navigate checks the address (platform/address.h) and returns at once; the page loader
+// (platform/pageload.h, no widgets) fetches the answer in the background through the HTTP module,
+// loaded on the first Navigate, and reads a page off the event loop's thread through the page
+// sanitizer (platform/pagehtml.h) into a document. The page view (platform/pageview.h) shows it,
+// its images coming through platform/pageimages.h; a clicked link goes to the system's browser.
+// Any other answer is a download (platform/download.h): the user picks the file and a row under
+// the page shows its progress. A download goes on through later navigations and ends with its own
+// message: in the panel when the panel shows nothing else, else in its row until the next
+// Navigate. Failures are shown as a short message in the panel, never as a box.
 class TWebBrowser final : public QWidget
 {
     Q_OBJECT
@@ -60,59 +55,37 @@ public:
     // How long a page may take from Navigate to its last byte (60 s), and its images from then on.
     // Downloads have none.
     void setPageDeadline(std::chrono::milliseconds deadline);
+    // How long reading a page that has come may take before it counts as too complex (5 s).
+    void setParseTimeLimit(std::chrono::milliseconds limit);
     // Lets pages, redirects and images reach plain http on the loopback host: for tests only.
-    void setLoopbackHttpAllowed(bool allowed) { m_loopbackHttp = allowed; }
+    void setLoopbackHttpAllowed(bool allowed);
 
-    // Starts loading the address, abandoning whatever was loading. Throws std::runtime_error with
-    // the user's text when the address is not one the browser loads (see isAllowedAddress).
+    // Starts loading the address, abandoning the page that was loading; downloads go on. Throws
+    // std::runtime_error with the user's text when the address is not one the browser loads (see
+    // isAllowedAddress) or the HTTP module cannot be loaded.
     void Navigate(const QString &address);
     QString LocationURL() const { return m_location; } // the last address navigated to
 
 private:
-    friend class Platform::PageView;
-    enum class Mode { Idle, Waiting, Page };
-
-    Platform::HttpClient &client();
-    void request(const QUrl &url);
-    bool headReceived();
-    void replyReadyRead();
-    void replyFinished();
-    void followRedirect();
-    void showPage();
-    void startDownload();
-    void linkClicked(const QUrl &link);
-    QVariant pageResource(int type, const QUrl &name);
-    void fetchImage(const QUrl &url);
-    void imageProgress(Platform::HttpReply *asked, qint64 received);
-    void imageFinished(Platform::HttpReply *asked, const QUrl &url);
-    void stop();
-    void stopImages();
+    void showPage(std::unique_ptr<QTextDocument> page, const QUrl &url);
     void fail(const QString &reason);
+    void startDownload(std::unique_ptr<Platform::HttpReply> reply, const QString &fileName);
+    void downloadEnded(Platform::Download *download, const QString &message);
+    void removeEndedDownloads();
+    void linkClicked(const QUrl &link);
     void showMessage(const QString &text);
-    QString downloadName() const;
 
     OpenExternally m_openExternally;
     ChooseSaveFile m_chooseSaveFile;
     bool m_loopbackHttp = false;
+    std::chrono::milliseconds m_stallTimeout;
     QString m_location;
-    QUrl m_pageUrl; // the page shown, against which its links and images resolve
-    std::unique_ptr<Platform::HttpClient> m_client;
-    std::unique_ptr<Platform::HttpReply> m_reply;
-    Mode m_mode = Mode::Idle;
-    int m_redirects = 0;
-    QByteArray m_body;
-    QPointer<Platform::Download> m_download;
-    // The images of the page shown: each fetched once, with what they have cost so far.
-    std::map<Platform::HttpReply *, std::unique_ptr<Platform::HttpReply>> m_imageReplies;
-    std::map<Platform::HttpReply *, qint64> m_imageBytesInFlight;
-    QSet<QUrl> m_imagesAsked;
-    qint64 m_imageBytes = 0;
-    qint64 m_imagePixels = 0;
-    QCache<QUrl, QImage> m_images;
-    QTimer *m_stallTimer;
-    QTimer *m_deadline;
-    QTimer *m_imagesDeadline; // images still coming when it ends are dropped
+    QUrl m_pageUrl; // the page shown, against which its links resolve
+    Platform::PageLoad *m_load;
+    Platform::PageImages *m_images;
     QStackedWidget *m_stack;
     Platform::PageView *m_view;
     QLabel *m_message;
+    QVBoxLayout *m_downloads; // a row for each download, under the page
+    QPointer<Platform::Download> m_answer; // the download the last Navigate's answer became
 };

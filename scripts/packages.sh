@@ -25,7 +25,8 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-# What building the program needs, and what it needs to run and look right.
-build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev nlohmann-json3-dev)
-runtime_packages=(qt6-qpa-plugins libqt6svg6 fonts-liberation fonts-dejavu-core ca-certificates
-    qt6-translations-l10n xdg-utils)
+# What building the program needs (libgumbo-dev: the HTML parser the HTTP module links;
+# nlohmann-json3-dev: the link file's JSON reader), and what it needs to run and look right.
+build_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgumbo-dev nlohmann-json3-dev)
+runtime_packages=(qt6-qpa-plugins libqt6svg6 libgumbo1 fonts-liberation fonts-dejavu-core
+    ca-certificates qt6-translations-l10n xdg-utils)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -154,6 +155,54 @@ TEST_F(NoticePanel, HidesTheLogoDuringAndAfterADownload)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return message().startsWith(QStringLiteral("Download cancelado")); }));
     expectNoLogoShows("cancelled");
+}
+
+// The panel navigates again each time the machine comes back on line, after the briefest loss of
+// carrier too: a download under way goes on under the page and ends with its own message.
+TEST_F(NoticePanel, ADownloadGoesOnWhenTheMachineComesBackOnLine)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html; charset=utf-8", "<p>Aulas novas no ar.</p>", {}, {}, 0 });
+    const QByteArray installer(64 * 1024, 'x');
+    server.serve(QStringLiteral("/lumo/hdd2.exe"),
+        { 200, "application/octet-stream", installer, {}, HttpServer::Delivery::Slow, 2048 });
+    goOnLine();
+    auto *page = browser()->findChild<QTextBrowser *>(QStringLiteral("page"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")); }));
+    startDownload();
+    const auto progress = [&] {
+        return browser()->findChild<QProgressBar *>(QStringLiteral("progress"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress() && progress()->isVisible() && progress()->value() > 0; }));
+
+    // A check asked for while one is under way is not made: each is asked for until it is.
+    online = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        form->OnlineIP1->check();
+        return !form->OnlineIP1->Online();
+    }));
+    online = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        form->OnlineIP1->check();
+        return form->OnlineIP1->Online();
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return server.requests().count(QStringLiteral("/lumo/recado.htm")) == 2;
+    })) << server.requests().join(u' ').toStdString();
+
+    auto *caption = browser()->findChild<QLabel *>(QStringLiteral("downloadCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return caption->text() == QStringLiteral("Download concluído: hdd2.exe"); }, 10000))
+        << caption->text().toStdString();
+    QFile saved(folder.filePath(QStringLiteral("hdd2.exe")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.size(), installer.size());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("Aulas novas no ar.")));
+    expectNoLogoShows("downloaded under the page");
 }
 
 } // namespace

@@ -16,12 +16,12 @@
 // links nothing of the toolkit's network library itself.
 namespace {
 
-bool networkLibraryLoaded()
+bool libraryLoaded(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return false;
-    return maps.readAll().contains("libQt6Network");
+    return maps.readAll().contains(name);
 }
 
 class Start : public ::testing::Test
@@ -45,13 +45,16 @@ protected:
         [this] { return online ? QStringLiteral("10.0.0.7") : QString(); } };
 };
 
+// The HTML parser too, which the HTTP module links.
 TEST_F(Start, TheNetworkLibraryIsLoadedOnlyWhenTheBrowserFirstLoads)
 {
-    EXPECT_FALSE(networkLibraryLoaded());
+    EXPECT_FALSE(libraryLoaded("libQt6Network"));
+    EXPECT_FALSE(libraryLoaded("libgumbo"));
     online = true;
     program.form1().OnlineIP1->check();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.form1().OnlineIP1->Online(); }));
-    EXPECT_TRUE(networkLibraryLoaded());
+    EXPECT_TRUE(libraryLoaded("libQt6Network"));
+    EXPECT_TRUE(libraryLoaded("libgumbo"));
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
 }
 

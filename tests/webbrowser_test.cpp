@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -24,15 +25,20 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/address.h"
+#include "platform/pagehtml.h"
 #include "platform/webbrowser.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(WebBrowser, PageCharset,
                 .toLatin1() }),
     [](const ::testing::TestParamInfo<CharsetRow> &row) { return std::string(row.param.name); });
 
-enum class Interruption { None, ClickCancel, NavigateAway };
+enum class Interruption { None, ClickCancel };
 
 struct UnfinishedRow
 {
@@ -279,7 +285,7 @@ struct UnfinishedRow
     qint64 cut;
     std::chrono::milliseconds stallTimeout;
     Interruption interruption;
-    QString expected; // the panel's message; empty: the other page shows
+    QString expected; // the panel's message
 };
 
 class UnfinishedDownload : public WebBrowserTest,
@@ -307,13 +313,8 @@ TEST_P(UnfinishedDownload, LeavesNoFileBehind)
     }
     if (row.interruption == Interruption::ClickCancel)
         QTest::mouseClick(cancel(), Qt::LeftButton);
-    if (row.interruption == Interruption::NavigateAway)
-        browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
 
-    if (row.expected.isEmpty())
-        EXPECT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
-    else
-        EXPECT_TRUE(waitForMessage(row.expected)) << shownMessage().toStdString();
+    EXPECT_TRUE(waitForMessage(row.expected)) << shownMessage().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
     EXPECT_EQ(filesInFolder(), QStringList());
     EXPECT_FALSE(anErrorBoxExists());
@@ -333,9 +334,7 @@ INSTANTIATE_TEST_SUITE_P(WebBrowser, UnfinishedDownload,
         UnfinishedRow { "ServerFallsSilentMidway", aula2, Delivery::StallAfter, 64 * 1024, 300ms,
             Interruption::None,
             QStringLiteral("O download de aula2.exe não terminou.\n"
-                           "O servidor não respondeu a tempo.") },
-        UnfinishedRow { "AbandonedForAnotherAddress", aula2, Delivery::StallAfter, 64 * 1024, 30s,
-            Interruption::NavigateAway, QString() }),
+                           "O servidor não respondeu a tempo.") }),
     [](const ::testing::TestParamInfo<UnfinishedRow> &row) { return std::string(row.param.name); });
 
 struct FailureRow
@@ -541,6 +540,84 @@ TEST_F(WebBrowserTest, ADownloadHasNoDeadline)
     EXPECT_TRUE(cancel()->isVisibleTo(&browser)) << shownMessage().toStdString();
     QTest::mouseClick(cancel(), Qt::LeftButton);
     EXPECT_TRUE(waitForMessage(QStringLiteral("Download cancelado: aula3.exe")));
+}
+
+// The monitor navigates again each time the machine comes back on line: a download under way goes
+// on under the new page, and ends with its own message in its row.
+TEST_F(WebBrowserTest, ADownloadGoesOnThroughANewNavigationAndEndsWithItsMessage)
+{
+    const QByteArray body = installerBytes(64 * 1024);
+    server.serve(QStringLiteral("/lumo/aula3.exe"),
+        { 200, "application/octet-stream", body, {}, Delivery::Slow, 2 * 1024 });
+    saveIn("aula3.exe");
+    browser.Navigate(server.address(QStringLiteral("/lumo/aula3.exe")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress() && progress()->isVisibleTo(&browser) && progress()->value() > 0; },
+        10000));
+
+    browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
+    EXPECT_TRUE(progress()->isVisibleTo(&browser));
+    EXPECT_LT(progress()->value(), progress()->maximum());
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return downloadCaption()->text() == QStringLiteral("Download concluído: aula3.exe");
+        },
+        10000))
+        << downloadCaption()->text().toStdString();
+    EXPECT_TRUE(downloadCaption()->isVisibleTo(&browser));
+    EXPECT_FALSE(progress()->isVisibleTo(&browser));
+    EXPECT_TRUE(view()->isVisibleTo(&browser)); // the page stays
+    QFile saved(saveAs);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == body);
+
+    // The next navigation clears the row of an ended download.
+    browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return downloadCaption() == nullptr; }, 10000));
+}
+
+TEST_F(WebBrowserTest, ADownloadCancelledUnderANewPageLeavesNoFile)
+{
+    server.serve(QStringLiteral("/lumo/aula2.exe"),
+        installer(installerBytes(1024 * 1024), Delivery::StallAfter, 64 * 1024));
+    saveIn("aula2.exe");
+    browser.Navigate(server.address(QStringLiteral("/lumo/aula2.exe")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress() && progress()->isVisibleTo(&browser) && progress()->value() > 0; },
+        10000));
+    browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
+
+    QTest::mouseClick(cancel(), Qt::LeftButton);
+    EXPECT_EQ(downloadCaption()->text(), QStringLiteral("Download cancelado: aula2.exe"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 10000));
+    EXPECT_EQ(filesInFolder(), QStringList());
+    EXPECT_TRUE(view()->isVisibleTo(&browser));
+}
+
+// A file that cannot grow past 100 bytes, as on a full disk: the write is buffered and accepted,
+// and fails only when the buffer goes to the disk.
+TEST_F(WebBrowserTest, ADownloadWhoseLastBytesCannotReachTheDiskFailsAndLeavesNoFile)
+{
+    server.serve(QStringLiteral("/lumo/aula1.exe"), installer(installerBytes(1000)));
+    saveIn("aula1.exe");
+    rlimit former {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &former), 0);
+    const auto formerSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small { 100, former.rlim_max };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    browser.Navigate(server.address(QStringLiteral("/lumo/aula1.exe")));
+    const bool ended =
+        QTest::qWaitFor([&] { return shownMessage().contains(u"aula1.exe"); }, 10000);
+    setrlimit(RLIMIT_FSIZE, &former);
+    std::signal(SIGXFSZ, formerSignal);
+
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(shownMessage(), QStringLiteral("Não foi possível gravar aula1.exe."));
+    EXPECT_EQ(filesInFolder(), QStringList());
 }
 
 struct EndlessImageRow
@@ -767,6 +844,216 @@ TEST_F(LocalFiles, APageShowsNoneAndTheWindowNeverWaitsForThem)
     EXPECT_FALSE(local);
     EXPECT_LT(longestGap, longestAllowedGapMs);
     EXPECT_FALSE(anErrorBoxExists());
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+struct HeavyRow
+{
+    const char *name;
+    std::function<QString()> page;
+    QString shown; // a text the page shows
+};
+
+class HeavyPage : public WebBrowserTest, public ::testing::WithParamInterface<HeavyRow>
+{
+};
+
+// Pages that held the former view for seconds, or ended the program: each shows within the caps,
+// read off the event loop's thread and laid out in steps.
+TEST_P(HeavyPage, ShowsWithoutHoldingTheEventLoop)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html; charset=utf-8", GetParam().page().toUtf8(), {}, {}, 0 });
+    const LoopWatch watch;
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    const bool shown = waitForPageText(GetParam().shown);
+    QTest::qWait(1000); // the rest laid out and painted
+    const qint64 longestGap = watch.longestGapMs();
+
+    RecordProperty("longestGapMs", static_cast<int>(longestGap));
+    ASSERT_TRUE(shown) << shownMessage().toStdString();
+    EXPECT_LT(longestGap, longestAllowedGapMs);
+    EXPECT_FALSE(anErrorBoxExists());
+}
+
+// Paragraphs, up to `bytes` of UTF-8.
+QString flatPage(qsizetype bytes)
+{
+    const QString line =
+        QStringLiteral("<p>Aviso do curso: nova aula de <b>antenas</b> no ar, veja já.</p>\n");
+    return repeated(line, static_cast<int>(bytes / line.toUtf8().size()));
+}
+
+// Everything near its cap at once: two tables, one in the other, with nearly all the cells and
+// text the page's tables may have, the list items, the images, a paragraph of the longest, and
+// paragraphs up to the page's whole size.
+QString pageAtItsCaps()
+{
+    namespace PageCaps = Platform::PageCaps;
+    const QString cell = QStringLiteral("<td>%1</td>")
+                             .arg(repeated(QStringLiteral("texto "),
+                                 static_cast<int>(PageCaps::tableText / PageCaps::tableCells / 6)));
+    const QString inner = QStringLiteral("<table border=\"1\"><tr>")
+        + repeated(cell, PageCaps::tableCells - 1) + QStringLiteral("</tr></table>");
+    return QStringLiteral("<table border=\"1\"><tr><td>") + inner
+        + QStringLiteral("</td></tr></table><ul>")
+        + repeated(QStringLiteral("<li>item da lista com algum texto</li>"), PageCaps::listItems)
+        + QStringLiteral("</ul>")
+        + repeated(QStringLiteral("<img src=\"a.png\">"), PageCaps::images)
+        + QStringLiteral("<p>%1</p>").arg(QString(PageCaps::paragraphText, QLatin1Char('x')))
+        + flatPage(1024 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(WebBrowser, HeavyPage,
+    ::testing::Values(HeavyRow { "TwentyNestedTables",
+                          [] {
+                              return repeated(QStringLiteral("<table><tr><td>"), 20)
+                                  + QStringLiteral("fundo");
+                          },
+                          QStringLiteral("fundo") },
+        HeavyRow { "TwentyThousandNestedTables",
+            [] {
+                return repeated(QStringLiteral("<table><tr><td>"), 20000) + QStringLiteral("fundo");
+            },
+            QStringLiteral("fundo") },
+        HeavyRow { "TwentyThousandNestedDivisions",
+            [] { return repeated(QStringLiteral("<div>"), 20000) + QStringLiteral("fundo"); },
+            QStringLiteral("fundo") },
+        HeavyRow { "AFlatPageOf4MiB", [] { return flatPage(4 * 1024 * 1024); },
+            QStringLiteral("nova aula de antenas") },
+        HeavyRow { "EveryCapAtOnce", pageAtItsCaps, QStringLiteral("item da lista") }),
+    RowName());
+
+// A page whose parse would take minutes: it ends as too complex, and the browser goes on.
+TEST_F(WebBrowserTest, APageTooComplexToReadInTimeFailsWithItsMessage)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html", repeated(QStringLiteral("<div>"), 800 * 1024).toUtf8(), {}, {}, 0 });
+    browser.setParseTimeLimit(300ms);
+    const LoopWatch watch;
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    EXPECT_TRUE(waitForMessage(pageFailed + QStringLiteral("\nA página é complexa demais.")))
+        << shownMessage().toStdString();
+    EXPECT_LT(watch.longestGapMs(), longestAllowedGapMs);
+
+    browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
+    EXPECT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
+}
+
+// A page still being read when the user goes on is dropped: the later page stays.
+TEST_F(WebBrowserTest, APageAbandonedWhileBeingReadNeverShows)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html",
+            (repeated(QStringLiteral("<div>"), 40000) + QStringLiteral("velha")).toUtf8(), {}, {},
+            0 });
+    browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return server.requests().contains(QStringLiteral("/lumo/recado.htm"))
+                && server.openConnections() == 0;
+        },
+        10000));
+    browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
+    QTest::qWait(3000); // longer than the abandoned page took to read
+    EXPECT_TRUE(view()->toPlainText().contains(QStringLiteral("Outra página.")));
+    EXPECT_FALSE(view()->toPlainText().contains(QStringLiteral("velha")));
+}
+
+// Closing the window while a page is being read: the reading stops, and nothing of it is left.
+TEST_F(WebBrowserTest, ABrowserGoneWhileAPageIsBeingReadLeavesNothingRunning)
+{
+    server.serve(QStringLiteral("/lumo/recado.htm"),
+        { 200, "text/html", repeated(QStringLiteral("<div>"), 40000).toUtf8(), {}, {}, 0 });
+    auto gone = std::make_unique<TWebBrowser>();
+    gone->setLoopbackHttpAllowed(true);
+    gone->Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return server.requests().contains(QStringLiteral("/lumo/recado.htm"))
+                && server.openConnections() == 0;
+        },
+        10000));
+    gone.reset();
+    QTest::qWait(100); // room for anything left behind to show
+    EXPECT_FALSE(anErrorBoxExists());
+}
+
+// What a reader sees of a page, block by block: headings, lists, table cells, and each run of
+// text with its bold, italic, colour and link, and images, addresses resolved against the page.
+QStringList structureOf(const QTextDocument &document, const QUrl &page)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        if (const int level = block.blockFormat().headingLevel())
+            line += QStringLiteral("h%1 ").arg(level);
+        if (const QTextList *list = block.textList())
+            line += QStringLiteral("list%1 ").arg(static_cast<int>(list->format().style()));
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            const QTextTableCell cell = table->cellAt(block.position());
+            line += QStringLiteral("cell%1,%2 ").arg(cell.row()).arg(cell.column());
+        }
+        bool shows = false;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat()) {
+                line += QStringLiteral("[%1]").arg(
+                    page.resolved(QUrl(format.toImageFormat().name())).toString());
+                shows = true;
+                continue;
+            }
+            const QString text = fragment.fragment().text();
+            shows = shows || !text.trimmed().isEmpty();
+            line += QStringLiteral("«%1»").arg(text);
+            if (format.fontWeight() >= QFont::Bold)
+                line += QStringLiteral("b");
+            if (format.fontItalic())
+                line += QStringLiteral("i");
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+                line += format.foreground().color().name();
+            if (format.isAnchor() && !format.anchorHref().isEmpty())
+                line += page.resolved(QUrl(format.anchorHref())).toString();
+        }
+        if (shows)
+            blocks.append(line);
+    }
+    return blocks;
+}
+
+TEST_F(WebBrowserTest, AnOrdinaryNoticeShowsAsTheToolkitReadsItWhole)
+{
+    const QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><title>Recado</title></head><body>\n"
+        "<h1>Recado do curso</h1>\n<h2>Aulas novas</h2>\n"
+        "<p>A aula de <b>antenas</b> está no ar; a de <i>cabos</i> chega na "
+        "<strong>sexta</strong>, <em>sem falta</em>.</p>\n"
+        "<p><font color=\"#cc0000\">Atenção:</font> o simulador mudou de versão.</p>\n"
+        "<ul>\n<li>Aula 1: eletrônica básica</li>\n<li>Aula 2: <a href=\"aulas/2.htm\">fontes</a>"
+        "</li>\n</ul>\n<ol><li>Baixe</li><li>Instale</li></ol>\n"
+        "<table border=\"1\"><tr><th>Dia</th><th>Aula</th></tr>\n"
+        "<tr><td>Seg</td><td>Antenas</td></tr></table>\n"
+        "<p><img src=\"logo.png\" alt=\"Logo\" width=\"40\" height=\"30\"> Equipe Lumo</p>\n"
+        "</body></html>\n");
+    server.serve(QStringLiteral("/lumo/recado.htm"), page(html.toUtf8().constData()));
+    const QUrl address(server.address(QStringLiteral("/lumo/recado.htm")));
+    browser.Navigate(address.toString());
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Equipe Lumo")));
+
+    // What the view showed before: the toolkit's reading of the page as it came.
+    QTextDocument whole;
+    whole.setDefaultFont(view()->font());
+    whole.setHtml(html);
+    EXPECT_EQ(view()->toPlainText(), whole.toPlainText());
+    EXPECT_EQ(structureOf(*view()->document(), address), structureOf(whole, address));
 }
 
 struct PicturesRow

@@ -1,5 +1,5 @@
-// The module lumo_http: the browser's HTTP client over the toolkit's network library, loaded by
-// Platform::loadHttpClient the first time the browser needs it.
+// The module lumo_http: the browser's HTTP client over the toolkit's network library, and its page
+// sanitizer, loaded by Platform::loadHttpClient the first time the browser needs it.
 #include <array>
 
 #include <QNetworkAccessManager>
@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "platform/http.h"
+#include "platform/pagehtml.h"
 
 namespace {
 
@@ -126,4 +127,13 @@ extern "C" Q_DECL_EXPORT Platform::HttpClient *lumo_http_client(
     if (interfaceVersion != Platform::httpInterfaceVersion)
         return nullptr;
     return new Client(owner);
+}
+
+extern "C" Q_DECL_EXPORT bool lumo_sanitize_page(int interfaceVersion, const QByteArray &utf8,
+    const QUrl &base, const Platform::PageStop &stop, Platform::SanitizedPage *page)
+{
+    if (interfaceVersion != Platform::httpInterfaceVersion)
+        return false;
+    *page = Platform::sanitizePage(utf8, base, stop);
+    return true;
 }

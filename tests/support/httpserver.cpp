@@ -116,6 +116,9 @@ void HttpServer::respond(QTcpSocket *socket, const QString &path)
                 pour(socket, body);
         });
         break;
+    case Delivery::Slow:
+        pace(socket, response.body, response.cut);
+        break;
     case Delivery::Silent:
         break;
     }
@@ -135,4 +138,19 @@ void HttpServer::trickle(QTcpSocket *socket, const QByteArray &body, qint64 ever
             socket->write(body.mid(sent++ % body.size(), 1));
     });
     timer->start(static_cast<int>(every));
+}
+
+void HttpServer::pace(QTcpSocket *socket, const QByteArray &body, qint64 piece)
+{
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket,
+        [socket, timer, body, piece, sent = qsizetype(0)]() mutable {
+            socket->write(body.mid(sent, piece));
+            sent += piece;
+            if (sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+    timer->start(10);
 }

@@ -26,6 +26,7 @@ public:
         Silent, // never answers
         Trickle, // the body again and again, one byte every `cut` milliseconds, without end
         Endless, // the body again and again, as fast as the client reads, without end
+        Slow, // the body whole, `cut` bytes every 10 milliseconds, then the connection closes
     };
     struct Response
     {
@@ -53,6 +54,7 @@ private:
     void respond(QTcpSocket *socket, const QString &path);
     void pour(QTcpSocket *socket, const QByteArray &body);
     void trickle(QTcpSocket *socket, const QByteArray &body, qint64 every);
+    void pace(QTcpSocket *socket, const QByteArray &body, qint64 piece);
 
     QTcpServer m_server;
     QHash<QString, Response> m_responses;
