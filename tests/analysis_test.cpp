@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
+#include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"
 #include "tests/support/windowdriver.h"
 
@@ -41,6 +44,14 @@ using TestRows::PrintTo;
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+Link::LinkAnalysis analysisOf(const Link::LinkBudgetInput &input)
+{
+    const Link::StationsResult stations = Link::computeStations(input, ',');
+    return Link::analyseLink(stations,
+        Link::computePath(
+            stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB));
 }
 
 // A fresh calculator window per test, shown and active.
@@ -379,15 +390,7 @@ class ChartDrawing : public ::testing::TestWithParam<ScaleCase>
 TEST_P(ChartDrawing, SensitivityLinesAreCrisp)
 {
     const qreal scale = GetParam().scale;
-    Link::LinkBudgetInput input;
-    input.distanceText = "5";
-    input.frequencyText = "2,4";
-    input.stationA = { "100", true, false, "24", "LMR400", "", "10", true, false, "2" };
-    input.stationB = { "20", false, true, "24", "RGC213", "", "5", false, true, "3" };
-    const Link::StationsResult stations = Link::computeStations(input, ',');
-    const Link::LinkAnalysis analysis = Link::analyseLink(stations,
-        Link::computePath(
-            stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB));
+    const Link::LinkAnalysis analysis = analysisOf(catalogueExample());
 
     const QSize size(500, 300);
     QImage image(size * scale, QImage::Format_RGB32);
@@ -413,6 +416,89 @@ INSTANTIATE_TEST_SUITE_P(Scales, ChartDrawing,
     ::testing::Values(ScaleCase { "one", 1.0 }, ScaleCase { "oneAndAQuarter", 1.25 },
         ScaleCase { "oneAndAHalf", 1.5 }, ScaleCase { "two", 2.0 }, ScaleCase { "three", 3.0 }),
     RowName());
+
+// Every sensitivity gets its label beside the plot, in the order of the lines, none over another,
+// over the plot, the distance's name or the legend; a line with room has its label level with it.
+// The legend and the distance's name stay clear of the data.
+struct LayoutCase
+{
+    const char *name;
+    QSizeF size;
+    Link::LinkBudgetInput (*example)();
+};
+
+class ChartLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P(ChartLayout, EveryLabelByItsOwnLineAndTheLegendClearOfTheData)
+{
+    const Link::LinkAnalysis analysis = analysisOf(GetParam().example());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    const QFontMetricsF metrics(font);
+    const QRectF area(QPointF(0, 0), GetParam().size);
+    const Link::ChartLayout layout = Link::layOutChart(metrics, area, analysis);
+    ASSERT_TRUE(layout.readable);
+    const auto &labels = layout.sensitivityLabels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_TRUE(area.contains(labels[i])) << i;
+        EXPECT_FALSE(labels[i].intersects(layout.plot)) << i;
+        EXPECT_FALSE(labels[i].intersects(layout.legend)) << i;
+        EXPECT_FALSE(labels[i].intersects(layout.distanceLabel)) << i;
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " and " << j;
+            EXPECT_LT(labels[i].center().y(), labels[j].center().y()) << i << " before " << j;
+        }
+        const bool room =
+            (i == 0 || layout.sensitivityY[i] - layout.sensitivityY[i - 1] > 2 * labels[i].height())
+            && (i + 1 == labels.size()
+                || layout.sensitivityY[i + 1] - layout.sensitivityY[i] > 2 * labels[i].height());
+        if (room) {
+            EXPECT_NEAR(labels[i].center().y(), layout.sensitivityY[i], 0.5) << i;
+        }
+    }
+    EXPECT_TRUE(area.contains(layout.legend));
+    EXPECT_FALSE(layout.legend.intersects(layout.plot));
+    EXPECT_TRUE(area.contains(layout.distanceLabel));
+    EXPECT_FALSE(layout.distanceLabel.intersects(layout.plot));
+}
+
+Link::LinkBudgetInput stretched()
+{
+    // 5 km at 2,4 GHz, but with 60 dBi antennas: a level axis of some 200 dB, where the four
+    // lines stand well apart on a tall chart.
+    Link::LinkBudgetInput input = catalogueExample();
+    input.stationA.antennaGainText = input.stationB.antennaGainText = "60";
+    return input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChartLayout,
+    ::testing::Values(LayoutCase { "thePagesWidget", { 320, 180 }, catalogueExample },
+        LayoutCase { "theWindow", { 720, 460 }, catalogueExample },
+        LayoutCase { "thePrintedPage", { 660, 240 }, catalogueExample },
+        LayoutCase { "ownAttenuation", { 320, 180 }, ownAttenuationExample },
+        LayoutCase { "tall", { 720, 2400 }, stretched }),
+    RowName());
+
+// Labels pushed apart keep their order and their gap, and stay within their column.
+TEST(ChartLabels, SpreadApartInTheirOrder)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<double> wanted;
+        std::vector<double> placed;
+    };
+    const Row rows[] = {
+        { "roomEnough", { 20, 40, 60 }, { 20, 40, 60 } },
+        { "closeLines", { 50, 52, 54 }, { 50, 60, 70 } },
+        { "atTheBottom", { 95, 96, 97 }, { 75, 85, 95 } },
+        { "atTheTop", { 0, 1 }, { 5, 15 } },
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(Link::spreadLabels(row.wanted, 10, 0, 100), row.placed) << row.name;
+}
 
 // The distance axis: from 0.1 km to the longest reach of the four, at least 10 km; a shorter
 // distance typed opens it a decade lower, a longer one beyond the reach stays on it, and an

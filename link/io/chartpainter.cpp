@@ -111,6 +111,114 @@ ChartSpan chartSpan(const LinkAnalysis &analysis)
     return span;
 }
 
+namespace {
+
+    // A level's text on a line: "-82 dBm, 11 Mbps".
+    QString sensitivityLabel(const SensitivityChoice &c)
+    {
+        return QStringLiteral("-%1 dBm, %2")
+            .arg(c.sensitivity)
+            .arg(text(std::string(c.rateCaption)));
+    }
+
+    QString distanceText(const LinkAnalysis &analysis)
+    {
+        return text(NumText::str(analysis.distanceKm, 3, 2)) + QStringLiteral(" km");
+    }
+
+    const QString levelLegend = QStringLiteral("nível da direção mais fraca");
+    const QString zoneLegend = QStringLiteral("10 dB abaixo do nível");
+    constexpr qreal leadWidth = 10; // from a line's end to its label
+
+    // The weaker direction's level at a distance; one beyond a double is not a number.
+    double levelAt(const LinkAnalysis &analysis, double km)
+    {
+        return weakerLevelAt(analysis, km).value_or(std::numeric_limits<double>::quiet_NaN());
+    }
+
+} // namespace
+
+double ChartLayout::xOf(double km) const
+{
+    const double logFrom = std::log10(span.fromKm);
+    return plot.left()
+        + (std::log10(km) - logFrom) / (std::log10(span.toKm) - logFrom) * plot.width();
+}
+
+double ChartLayout::yOf(double level) const
+{
+    return plot.top() + (topLevel - level) / (topLevel - bottomLevel) * plot.height();
+}
+
+std::vector<double> spreadLabels(std::vector<double> wanted, double gap, double top, double bottom)
+{
+    const std::size_t n = wanted.size();
+    for (std::size_t i = 0; i < n; ++i)
+        wanted[i] = std::max(wanted[i], i == 0 ? top + gap / 2 : wanted[i - 1] + gap);
+    for (std::size_t i = n; i-- > 0;)
+        wanted[i] = std::min(wanted[i], i + 1 == n ? bottom - gap / 2 : wanted[i + 1] - gap);
+    return wanted;
+}
+
+ChartLayout layOutChart(
+    const QFontMetricsF &metrics, const QRectF &area, const LinkAnalysis &analysis)
+{
+    ChartLayout layout;
+    layout.span = chartSpan(analysis);
+    const double startLevel = levelAt(analysis, layout.span.fromKm);
+    const double endLevel = levelAt(analysis, layout.span.toKm);
+    const double highestSensitivity = -sensitivityChoices.front().sensitivity;
+    const double lowestSensitivity = -sensitivityChoices.back().sensitivity;
+    double top = std::max(startLevel, highestSensitivity + 5);
+    double bottom = std::min(endLevel - fadeMarginDb, lowestSensitivity - 5);
+    if (!std::isfinite(top) || !std::isfinite(bottom) || top - bottom > longestLevelSpan)
+        return layout;
+    layout.levelStep = niceStep(top - bottom, 6);
+    layout.topLevel = std::ceil(top / layout.levelStep) * layout.levelStep;
+    layout.bottomLevel = std::floor(bottom / layout.levelStep) * layout.levelStep;
+
+    const qreal lineHeight = metrics.height();
+    qreal axisLabels = metrics.horizontalAdvance(QStringLiteral("dBm"));
+    for (double v = layout.bottomLevel; v <= layout.topLevel + layout.levelStep / 2;
+         v += layout.levelStep)
+        axisLabels = std::max(axisLabels, metrics.horizontalAdvance(QString::number(v, 'f', 0)));
+    qreal labels = 0;
+    for (const SensitivityChoice &c : sensitivityChoices)
+        labels = std::max(labels, metrics.horizontalAdvance(sensitivityLabel(c)));
+    // Above the plot: the distance's name; under it: the distance axis's labels, then the legend.
+    layout.plot = QRectF(QPointF(area.left() + axisLabels + 8, area.top() + lineHeight + 4),
+        QPointF(area.right() - leadWidth - labels - 4, area.bottom() - 2 * lineHeight - 10));
+    if (layout.plot.width() < 20 || layout.plot.height() < 20)
+        return layout;
+    layout.readable = true;
+
+    const qreal legendWidth = 2 * (lineHeight + 6) + metrics.horizontalAdvance(levelLegend) + 16
+        + metrics.horizontalAdvance(zoneLegend);
+    layout.legend =
+        QRectF(layout.plot.left(), area.bottom() - lineHeight - 2, legendWidth, lineHeight);
+
+    const qreal distanceWidth = metrics.horizontalAdvance(distanceText(analysis));
+    const qreal distanceX = std::clamp(layout.xOf(analysis.distanceKm) - distanceWidth / 2,
+        layout.plot.left(), layout.plot.right() - distanceWidth);
+    layout.distanceLabel = QRectF(distanceX, area.top(), distanceWidth, lineHeight);
+
+    // The labels' column runs the area's height above the legend; close lines push their labels
+    // apart, in the lines' order.
+    std::vector<double> lines;
+    for (const SensitivityChoice &c : sensitivityChoices)
+        lines.push_back(layout.yOf(-c.sensitivity));
+    const qreal labelHeight = metrics.ascent() + metrics.descent();
+    const std::vector<double> centres =
+        spreadLabels(lines, labelHeight + 1, area.top(), layout.legend.top() - 1);
+    for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
+        layout.sensitivityY[i] = lines[i];
+        layout.sensitivityLabels[i] =
+            QRectF(layout.plot.right() + leadWidth, centres[i] - labelHeight / 2,
+                metrics.horizontalAdvance(sensitivityLabel(sensitivityChoices[i])), labelHeight);
+    }
+    return layout;
+}
+
 void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &analysis)
 {
     painter.save();
@@ -119,46 +227,26 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     const PixelGrid grid(painter);
     const QFontMetricsF metrics(painter.font(), painter.device());
     const qreal lineHeight = metrics.height();
-
-    const ChartSpan span = chartSpan(analysis);
-    // A level out of a double's range is not a number, which the check below turns away.
-    const auto levelAt = [&analysis](double km) {
-        return weakerLevelAt(analysis, km).value_or(std::numeric_limits<double>::quiet_NaN());
-    };
-    const double startLevel = levelAt(span.fromKm);
-    const double endLevel = levelAt(span.toKm);
-    const double highestSensitivity = -sensitivityChoices.front().sensitivity;
-    const double lowestSensitivity = -sensitivityChoices.back().sensitivity;
-    double top = std::max(startLevel, highestSensitivity + 5);
-    double bottom = std::min(endLevel - fadeMarginDb, lowestSensitivity - 5);
-    if (!std::isfinite(top) || !std::isfinite(bottom) || top - bottom > longestLevelSpan) {
+    const ChartLayout layout = layOutChart(metrics, area, analysis);
+    if (!layout.readable) {
         painter.setPen(QColor(ChartColours::axis));
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-            QStringLiteral("Nível fora de escala: o gráfico não o alcança."));
+        if (layout.plot.isNull())
+            painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+                QStringLiteral("Nível fora de escala: o gráfico não o alcança."));
         painter.restore();
         return;
     }
-    const double step = niceStep(top - bottom, 6);
-    top = std::ceil(top / step) * step;
-    bottom = std::floor(bottom / step) * step;
-
-    qreal labelWidth = metrics.horizontalAdvance(QStringLiteral("dBm"));
-    for (double v = bottom; v <= top + step / 2; v += step)
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::number(v, 'f', 0)));
-    const QRectF plot(QPointF(area.left() + labelWidth + 8, area.top() + lineHeight + 4),
-        QPointF(area.right() - 10, area.bottom() - lineHeight - 6));
-    if (plot.width() < 20 || plot.height() < 20) {
-        painter.restore();
-        return;
-    }
+    const QRectF &plot = layout.plot;
+    const ChartSpan &span = layout.span;
+    const double top = layout.topLevel;
+    const double bottom = layout.bottomLevel;
+    const double step = layout.levelStep;
+    const auto xOf = [&layout](double km) { return layout.xOf(km); };
+    const auto yOf = [&layout](double level) { return layout.yOf(level); };
+    const double startLevel = levelAt(analysis, span.fromKm);
+    const double endLevel = levelAt(analysis, span.toKm);
     const double logFrom = std::log10(span.fromKm);
     const double logSpan = std::log10(span.toKm) - logFrom;
-    const auto xOf = [&](double km) {
-        return plot.left() + (std::log10(km) - logFrom) / logSpan * plot.width();
-    };
-    const auto yOf = [&](double level) {
-        return plot.top() + (top - level) / (top - bottom) * plot.height();
-    };
 
     // Grid: the decades and the level steps.
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -175,8 +263,8 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
 
-    // The fade zone: from the level down to 10 dB under it. A sensitivity line inside it is
-    // reached with less than 10 dB to spare.
+    // The 10 dB under the level. A sensitivity line inside it is reached with less than 10 dB to
+    // spare.
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.save();
     painter.setClipRect(plot, Qt::IntersectClip);
@@ -189,57 +277,29 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     painter.drawPolygon(zone);
     painter.restore();
 
-    // The sensitivities, labelled at the left where the level runs high, in two columns so that
-    // close lines keep their labels apart.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const auto sensitivityLabel = [](const SensitivityChoice &c) {
-        return QStringLiteral("-%1 dBm, %2")
-            .arg(c.sensitivity)
-            .arg(text(std::string(c.rateCaption)));
-    };
-    qreal firstColumnWidth = 0;
-    for (std::size_t i = 0; i < sensitivityChoices.size(); i += 2)
-        firstColumnWidth = std::max(
-            firstColumnWidth, metrics.horizontalAdvance(sensitivityLabel(sensitivityChoices[i])));
-    std::vector<QRectF> labelled;
+    // The sensitivities, each line led to its label right of the plot.
     for (std::size_t i = 0; i < sensitivityChoices.size(); ++i) {
-        const SensitivityChoice &c = sensitivityChoices[i];
-        const qreal y = grid.y(yOf(-c.sensitivity));
+        const qreal y = grid.y(layout.sensitivityY[i]);
+        const QRectF &label = layout.sensitivityLabels[i];
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(grid.pen(ChartColours::sensitivity));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        const qreal x = plot.left() + 4 + (i % 2 == 0 ? 0 : firstColumnWidth + 12);
-        // The first column reads above its lines, the second under them; on a small chart a
-        // label that would cover another is left out (the description and the larger chart
-        // name every line).
-        const qreal baseline = i % 2 == 0 ? y - metrics.descent() - 1 : y + metrics.ascent() + 1;
-        const QString label = sensitivityLabel(c);
-        const QRectF box(x, baseline - metrics.ascent(), metrics.horizontalAdvance(label),
-            metrics.ascent() + metrics.descent());
-        // The neighbouring line on the label's side, if any, must leave it room.
-        const std::size_t neighbour = i % 2 == 0 ? i - 1 : i + 1;
-        const bool crowded = neighbour < sensitivityChoices.size()
-            && std::fabs(yOf(-sensitivityChoices[neighbour].sensitivity) - yOf(-c.sensitivity))
-                < box.height() + 2;
-        if (crowded || std::any_of(labelled.begin(), labelled.end(), [&box](const QRectF &other) {
-                return other.intersects(box);
-            }))
-            continue;
-        labelled.push_back(box);
-        painter.drawText(QPointF(x, baseline), label);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawLine(QPointF(plot.right(), y), QPointF(label.left() - 2, label.center().y()));
+        painter.setPen(QColor(ChartColours::sensitivity));
+        painter.drawText(QPointF(label.left(), label.top() + metrics.ascent()),
+            sensitivityLabel(sensitivityChoices[i]));
     }
 
-    // The distance typed.
+    // The distance typed, named above the plot.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const qreal distanceX = grid.x(xOf(analysis.distanceKm));
     painter.setPen(grid.pen(ChartColours::distance, 1, Qt::DashLine));
     painter.drawLine(QPointF(distanceX, plot.top()), QPointF(distanceX, plot.bottom()));
-    const QString distanceLabel =
-        text(NumText::str(analysis.distanceKm, 3, 2)) + QStringLiteral(" km");
-    const qreal distanceWidth = metrics.horizontalAdvance(distanceLabel);
-    const qreal labelX = distanceX + 4 + distanceWidth < plot.right()
-        ? distanceX + 4
-        : distanceX - 4 - distanceWidth;
     painter.setPen(QColor(ChartColours::distance));
-    painter.drawText(QPointF(labelX, plot.bottom() - metrics.descent() - 2), distanceLabel);
+    painter.drawText(
+        QPointF(layout.distanceLabel.left(), layout.distanceLabel.top() + metrics.ascent()),
+        distanceText(analysis));
 
     // The level.
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -253,31 +313,6 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     painter.drawEllipse(QPointF(xOf(analysis.distanceKm), yOf(analysis.weakerLevelDbm)), dot, dot);
     painter.restore();
 
-    // The legend, top right, where the level has fallen away.
-    const QString levelLegend = QStringLiteral("nível da direção mais fraca");
-    const QString zoneLegend = QStringLiteral("10 dB de folga");
-    const qreal swatch = lineHeight;
-    const qreal legendWidth = swatch + 6
-        + std::max(metrics.horizontalAdvance(levelLegend), metrics.horizontalAdvance(zoneLegend));
-    const QPointF legend(plot.right() - legendWidth - 6, plot.top() + 4);
-    // The level falls from left to right: the legend is drawn only where it stays clear of it.
-    const bool legendClear =
-        yOf(levelAt(std::pow(10.0, logFrom + (legend.x() - plot.left()) / plot.width() * logSpan)))
-        > legend.y() + 2 * lineHeight + 4;
-    if (legendClear) {
-        painter.setPen(grid.pen(ChartColours::level, 2));
-        painter.drawLine(QPointF(legend.x(), grid.y(legend.y() + swatch / 2, 2)),
-            QPointF(legend.x() + swatch, grid.y(legend.y() + swatch / 2, 2)));
-        painter.fillRect(QRectF(legend.x(), legend.y() + lineHeight + 2, swatch, swatch - 2),
-            QColor(ChartColours::fadeZone));
-        painter.setPen(QColor(ChartColours::axis));
-        painter.drawText(
-            QPointF(legend.x() + swatch + 6, legend.y() + metrics.ascent()), levelLegend);
-        painter.drawText(
-            QPointF(legend.x() + swatch + 6, legend.y() + lineHeight + 2 + metrics.ascent()),
-            zoneLegend);
-    }
-
     // Frame and axis labels.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(grid.pen(ChartColours::axis));
@@ -285,12 +320,12 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     painter.drawRect(QRectF(QPointF(grid.x(plot.left()), grid.y(plot.top())),
         QPointF(grid.x(plot.right()), grid.y(plot.bottom()))));
     painter.setPen(QColor(ChartColours::axis));
+    const qreal labelColumn = plot.left() - area.left() - 4;
     for (double v = bottom; v <= top + step / 2; v += step) {
-        const QString label = QString::number(v, 'f', 0);
-        const QRectF box(area.left(), yOf(v) - lineHeight / 2, labelWidth + 4, lineHeight);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, label);
+        const QRectF box(area.left(), yOf(v) - lineHeight / 2, labelColumn, lineHeight);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 0));
     }
-    painter.drawText(QRectF(area.left(), area.top(), labelWidth + 4, lineHeight),
+    painter.drawText(QRectF(area.left(), area.top(), labelColumn, lineHeight),
         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("dBm"));
     for (int e = firstDecade; e <= lastDecade; e += decadeStride) {
         const QString label = decadeLabel(e);
@@ -303,6 +338,21 @@ void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &a
     painter.drawText(QPointF(plot.right() - metrics.horizontalAdvance(unit),
                          plot.bottom() + 4 + metrics.ascent()),
         unit);
+
+    // The legend, under the axis.
+    const QRectF &legend = layout.legend;
+    const qreal swatch = lineHeight;
+    const qreal middle = legend.center().y();
+    painter.setPen(grid.pen(ChartColours::level, 2));
+    painter.drawLine(QPointF(legend.left(), grid.y(middle, 2)),
+        QPointF(legend.left() + swatch, grid.y(middle, 2)));
+    painter.setPen(QColor(ChartColours::axis));
+    painter.drawText(
+        QPointF(legend.left() + swatch + 6, legend.top() + metrics.ascent()), levelLegend);
+    const qreal zoneX = legend.left() + swatch + 6 + metrics.horizontalAdvance(levelLegend) + 16;
+    painter.fillRect(
+        QRectF(zoneX, legend.top() + 2, swatch, swatch - 4), QColor(ChartColours::fadeZone));
+    painter.drawText(QPointF(zoneX + swatch + 6, legend.top() + metrics.ascent()), zoneLegend);
     painter.restore();
 }
 

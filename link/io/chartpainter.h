@@ -1,19 +1,25 @@
 #pragma once
 
 // The chart of the analysis page: the weaker direction's received level against distance on a
-// logarithmic axis, the four sensitivities as labelled lines, the distance typed marked and the
-// 10 dB fade zone shaded under the level. drawLevelChart paints it into any rectangle of any
-// painter (the page's widget, its larger window, an image or a printed page), in the painter's
-// font; horizontal and vertical lines fall on whole device pixels, so it stays crisp at any scale.
-// Gaps and line widths are in the painter's units, read as screen pixels: for a printed page,
-// scale the painter to 96 units an inch and give it a font sized in pixels (QFont::setPixelSize).
+// logarithmic axis, the four sensitivities as lines, each labelled in a column right of the plot
+// with a short lead to its own line, the distance typed marked and named above the plot, and the
+// 10 dB under the level shaded; the legend stands under the axis, clear of the data. drawLevelChart
+// paints it into any rectangle of any painter (the page's widget, its larger window, an image or a
+// printed page), in the painter's font; horizontal and vertical lines fall on whole device pixels,
+// so it stays crisp at any scale. Gaps and line widths are in the painter's units, read as screen
+// pixels: for a printed page, scale the painter to 96 units an inch and give it a font sized in
+// pixels (QFont::setPixelSize).
+
+#include <array>
+#include <vector>
 
 #include <QColor>
+#include <QRectF>
 
 #include "link/model/linkanalysis.h"
 
+class QFontMetricsF;
 class QPainter;
-class QRectF;
 
 namespace Link {
 
@@ -36,6 +42,31 @@ struct ChartSpan
     double toKm = 10;
 };
 ChartSpan chartSpan(const LinkAnalysis &analysis);
+
+// Where everything of the chart goes in `area`, for a font of these metrics. Not `readable` when
+// the level runs off any scale a line could show, or the area is too small for a plot.
+struct ChartLayout
+{
+    bool readable = false;
+    ChartSpan span;
+    double topLevel = 0; // dBm at the plot's top edge
+    double bottomLevel = 0;
+    double levelStep = 10; // between the level axis's labels
+    QRectF plot;
+    std::array<double, 4> sensitivityY {}; // each sensitivity's line, in sensitivityChoices' order
+    std::array<QRectF, 4> sensitivityLabels {}; // and its label, right of the plot
+    QRectF distanceLabel; // above the plot, over the distance typed
+    QRectF legend; // under the distance axis's labels
+
+    double xOf(double km) const;
+    double yOf(double level) const;
+};
+ChartLayout layOutChart(
+    const QFontMetricsF &metrics, const QRectF &area, const LinkAnalysis &analysis);
+
+// Label centres as near as they can be to `wanted` (ascending), kept `gap` apart and within
+// `top` to `bottom`, in the same order.
+std::vector<double> spreadLabels(std::vector<double> wanted, double gap, double top, double bottom);
 
 void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &analysis);
 
