@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,16 +13,22 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/windowdriver.h"
 
-// What the program leaves for later so that its main window paints sooner. This test program
-// links nothing of the toolkit's network library itself.
+// What the program leaves for later, or does without, so that its main window paints sooner and
+// its start takes less memory. This test program links neither the toolkit's network library nor
+// its SVG library itself.
 namespace {
 
-bool networkLibraryLoaded()
+bool libraryLoaded(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return false;
-    return maps.readAll().contains("libQt6Network");
+    return maps.readAll().contains(name);
+}
+
+bool networkLibraryLoaded()
+{
+    return libraryLoaded("libQt6Network");
 }
 
 class Start : public ::testing::Test
@@ -53,6 +60,16 @@ TEST_F(Start, TheNetworkLibraryIsLoadedOnlyWhenTheBrowserFirstLoads)
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.form1().OnlineIP1->Online(); }));
     EXPECT_TRUE(networkLibraryLoaded());
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
+}
+
+// The artwork is drawn from pictures the build made from its SVG files.
+TEST_F(Start, TheArtworkIsDrawnWithoutTheSvgLibrary)
+{
+    QWidget *logo = control(&program.form1(), "Image1");
+    const QImage drawn = logo->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 4), QColor(0xb9, 0xc8, 0xda))
+        << "the logo's lower band";
+    EXPECT_FALSE(libraryLoaded("libQt6Svg"));
 }
 
 TEST_F(Start, TheCalculatorsBuildTheirControlsWhenFirstShown)
