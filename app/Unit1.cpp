@@ -165,10 +165,11 @@ TForm1::~TForm1()
     delete ui;
 }
 
-void TForm1::attachCalculators(QDialog *linkCalculator, QDialog *partsBudget)
+void TForm1::attachCalculators(
+    std::function<QDialog *()> linkCalculator, std::function<QDialog *()> partsBudget)
 {
-    m_linkCalculator = linkCalculator;
-    m_partsBudget = partsBudget;
+    m_linkCalculator = std::move(linkCalculator);
+    m_partsBudget = std::move(partsBudget);
 }
 
 template <typename Handler> void TForm1::guarded(Handler &&handler)
@@ -269,7 +270,7 @@ void TForm1::SpeedButton12Click()
 void TForm1::SpeedButton2Click()
 {
     if (m_partsBudget)
-        m_partsBudget->exec();
+        m_partsBudget()->exec();
 }
 
 QComboBox *TForm1::comboBoxOf(App::Category category) const
@@ -337,7 +338,7 @@ void TForm1::SpeedButton13Click()
         m_services.startProgram(edison.commandLine.toString());
     }
     if (ui->RadioButton3->isChecked() && m_linkCalculator)
-        m_linkCalculator->exec();
+        m_linkCalculator()->exec();
 }
 
 // The download runs in the notice panel, which shows it: where to save, progress, "Cancelar".

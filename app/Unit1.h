@@ -46,8 +46,10 @@ public:
         std::function<QString()> lookup, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The two calculator windows, shown modally from this one; created after it.
-    void attachCalculators(QDialog *linkCalculator, QDialog *partsBudget);
+    // The two calculator windows, shown modally from this one. Each is asked for when it is to be
+    // shown, so that the program makes it at its first showing.
+    void attachCalculators(
+        std::function<QDialog *()> linkCalculator, std::function<QDialog *()> partsBudget);
 
     void RadioButton1Click();
     void RadioButton2Click();
@@ -85,6 +87,6 @@ private:
     Ui::TForm1 *ui;
     Platform::Services m_services;
     Platform::Site m_site;
-    QDialog *m_linkCalculator = nullptr;
-    QDialog *m_partsBudget = nullptr;
+    std::function<QDialog *()> m_linkCalculator;
+    std::function<QDialog *()> m_partsBudget;
 };

@@ -47,7 +47,8 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TForm1>(fake.services(), site, [this] { return lookupAddress(); });
-        form->attachCalculators(&linkCalculator, &partsBudget);
+        form->attachCalculators(
+            [this] { return &linkCalculator; }, [this] { return &partsBudget; });
         form->show();
     }
 

@@ -77,7 +77,8 @@ protected:
             QStringLiteral("edison\\edison.exe") };
         form = std::make_unique<TForm1>(
             fake.services(), Platform::makerSite(), [] { return QString(); });
-        form->attachCalculators(&linkCalculator, &partsBudget);
+        form->attachCalculators(
+            [this] { return &linkCalculator; }, [this] { return &partsBudget; });
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

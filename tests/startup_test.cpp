@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "antenna/Unit7.h"
@@ -70,6 +71,27 @@ TEST_F(Start, TheArtworkIsDrawnWithoutTheSvgLibrary)
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 4), QColor(0xb9, 0xc8, 0xda))
         << "the logo's lower band";
     EXPECT_FALSE(libraryLoaded("libQt6Svg"));
+}
+
+// Most runs never show a calculator: each window is made when it is first shown, and only once.
+TEST_F(Start, TheCalculatorWindowsAreMadeAtTheirFirstShowing)
+{
+    TForm1 &main = program.form1();
+    EXPECT_EQ(main.findChild<TForm5 *>(), nullptr);
+    EXPECT_EQ(main.findChild<TForm7 *>(), nullptr);
+    click(control(&main, "RadioButton3"));
+    for (int showing = 0; showing < 2; ++showing) {
+        for (const char *button : { "SpeedButton13", "SpeedButton2" }) {
+            QTimer::singleShot(0, &main, [] {
+                if (QWidget *calculator = QApplication::activeModalWidget())
+                    calculator->close();
+            });
+            click(control(&main, button));
+        }
+    }
+    EXPECT_EQ(main.findChildren<TForm5 *>().size(), 1);
+    EXPECT_EQ(main.findChildren<TForm7 *>().size(), 1);
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
 }
 
 TEST_F(Start, TheCalculatorsBuildTheirControlsWhenFirstShown)
