@@ -234,7 +234,7 @@ QImage transparentImage(QSize size)
 }
 
 // The share of pixels whose colour or opacity differs by more than a quarter of the scale between
-// the two, and the largest such difference.
+// the two, and the largest difference.
 std::pair<double, int> difference(const QImage &a, const QImage &b)
 {
     int differing = 0;
