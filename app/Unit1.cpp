@@ -60,20 +60,15 @@ TForm1::TForm1(const Platform::Services &services, const Platform::Site &site,
     connect(OnlineIP1, &TOnlineIP::OnChanged, this,
         [this](QObject *sender) { guarded([this, sender] { OnlineIP1Changed(sender); }); });
     connectKeys();
+    ui->RadioButton1->setFocus();
 }
 
-// The speed buttons take no focus: each has a key of its own, named in its hint, and Ctrl+Q ends
-// the program as "Sair" does. A key belongs to its button, so it does nothing while the button is
-// hidden or disabled; it is no mnemonic, since a new caption would drop it.
+// The commands take the focus from the keyboard only, so a click on one leaves the focus where it
+// was. Each has a key of its own, named in its hint (no mnemonic, since a new caption would drop
+// it), and Ctrl+Q ends the program as "Sair" does. F6 and Shift+F6 move the focus from one area of
+// the window to the next.
 void TForm1::connectKeys()
 {
-    const auto giveKey = [this](QToolButton *button, QKeyCombination key, const QString &named) {
-        auto *shortcut = new QShortcut(QKeySequence(key), button);
-        connect(shortcut, &QShortcut::activated, button, [button] { button->animateClick(); });
-        button->setToolTip(button->toolTip().isEmpty()
-                ? named
-                : button->toolTip() + QStringLiteral(" (") + named + QLatin1Char(')'));
-    };
     giveKey(ui->SpeedButton11, Qt::ALT | Qt::Key_A, QStringLiteral("Alt+A"));
     giveKey(ui->SpeedButton13, Qt::ALT | Qt::Key_E, QStringLiteral("Alt+E"));
     giveKey(ui->SpeedButton2, Qt::ALT | Qt::Key_O, QStringLiteral("Alt+O"));
@@ -81,6 +76,88 @@ void TForm1::connectKeys()
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(
         quit, &QShortcut::activated, this, [this] { guarded([this] { SpeedButton12Click(); }); });
+    auto *nextArea = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(nextArea, &QShortcut::activated, this,
+        [this] { guarded([this] { focusNextArea(true); }); });
+    auto *previousArea = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    connect(previousArea, &QShortcut::activated, this,
+        [this] { guarded([this] { focusNextArea(false); }); });
+}
+
+// The key presses its button as a click would. While the chosen category does not offer the
+// command (none is chosen yet, or its button is greyed or hidden there), the key starts nothing and
+// takes the focus to the categories, where choosing one offers it.
+void TForm1::giveKey(QToolButton *button, QKeyCombination key, const QString &named)
+{
+    auto *shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, button, [this, button] {
+        if (button->isEnabled() && button->isVisibleTo(this))
+            button->animateClick();
+        else
+            guarded([this] { focusCategories(); });
+    });
+    button->setToolTip(button->toolTip().isEmpty()
+            ? named
+            : button->toolTip() + QStringLiteral(" (") + named + QLatin1Char(')'));
+}
+
+// The window's areas, in the order of Tab and F6, each with its controls in the order of Tab: the
+// categories, the document box, the commands and the notice page.
+std::vector<QList<QWidget *>> TForm1::focusAreas() const
+{
+    return { { ui->RadioButton1, ui->RadioButton3, ui->RadioButton2 },
+        { ui->ComboBox2, ui->ComboBox1, ui->ComboBox3 },
+        { ui->SpeedButton11, ui->SpeedButton13, ui->SpeedButton2, ui->SpeedButton12 },
+        ui->WebBrowser1->findChildren<QWidget *>() };
+}
+
+// Where Tab would stop first in the area: a control shown, enabled and taking the focus by Tab (of
+// the categories only one does); none when the area has no such control now.
+QWidget *TForm1::focusStopIn(const QList<QWidget *> &area) const
+{
+    for (QWidget *control : area) {
+        if (control->isVisibleTo(this) && control->isEnabled()
+            && (control->focusPolicy() & Qt::TabFocus))
+            return control;
+    }
+    return nullptr;
+}
+
+void TForm1::focusCategories()
+{
+    if (QWidget *stop = focusStopIn(focusAreas().front()))
+        stop->setFocus(Qt::ShortcutFocusReason);
+}
+
+// F6 goes to the next area that has a control to focus, Shift+F6 to the one before, round the
+// window; an area without one (no category chosen, the notice page hidden) is passed over.
+void TForm1::focusNextArea(bool next)
+{
+    const std::vector<QList<QWidget *>> areas = focusAreas();
+    const auto count = static_cast<int>(areas.size());
+    const QWidget *focused = focusWidget();
+    int current = next ? count - 1 : 0; // with the focus in no area, F6 goes to the first
+    for (int i = 0; i < count; ++i) {
+        for (const QWidget *control : areas[static_cast<std::size_t>(i)]) {
+            if (focused && (control == focused || control->isAncestorOf(focused)))
+                current = i;
+        }
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int i = (current + (next ? step : count - step)) % count;
+        if (QWidget *stop = focusStopIn(areas[static_cast<std::size_t>(i)])) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+// The focus is drawn from the start, as after a Tab: the toolkit draws it on buttons only once the
+// keyboard has moved it, and forgets that when it shows a window.
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 TForm1::~TForm1()
@@ -88,10 +165,11 @@ TForm1::~TForm1()
     delete ui;
 }
 
-void TForm1::attachCalculators(QDialog *linkCalculator, QDialog *partsBudget)
+void TForm1::attachCalculators(
+    std::function<QDialog *()> linkCalculator, std::function<QDialog *()> partsBudget)
 {
-    m_linkCalculator = linkCalculator;
-    m_partsBudget = partsBudget;
+    m_linkCalculator = std::move(linkCalculator);
+    m_partsBudget = std::move(partsBudget);
 }
 
 template <typename Handler> void TForm1::guarded(Handler &&handler)
@@ -99,11 +177,14 @@ template <typename Handler> void TForm1::guarded(Handler &&handler)
     Platform::runGuarded(m_services.showError, std::forward<Handler>(handler));
 }
 
-// A radio button's handler runs when it becomes checked, by a click or by the keyboard. Only the
-// checked button of the group is a tab stop, so before a category is chosen none is.
+// A radio button's handler runs when it becomes checked, by a click or by the keyboard. The
+// categories are one tab stop, among which the arrows move, and choose once one is chosen: the
+// chosen one, and before that the one the focus was last on ("HDs" at first, where the focus
+// starts). The toolkit moves the stop with the focus; a category chosen takes it too.
 void TForm1::connectRadioButton(QRadioButton *button, void (TForm1::*handler)())
 {
-    button->setFocusPolicy(Qt::ClickFocus);
+    if (button != ui->RadioButton1)
+        button->setFocusPolicy(Qt::ClickFocus);
     connect(button, &QRadioButton::toggled, this, [this, button, handler](bool checked) {
         button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
         if (checked)
@@ -189,7 +270,7 @@ void TForm1::SpeedButton12Click()
 void TForm1::SpeedButton2Click()
 {
     if (m_partsBudget)
-        m_partsBudget->exec();
+        m_partsBudget()->exec();
 }
 
 QComboBox *TForm1::comboBoxOf(App::Category category) const
@@ -257,7 +338,7 @@ void TForm1::SpeedButton13Click()
         m_services.startProgram(edison.commandLine.toString());
     }
     if (ui->RadioButton3->isChecked() && m_linkCalculator)
-        m_linkCalculator->exec();
+        m_linkCalculator()->exec();
 }
 
 // The download runs in the notice panel, which shows it: where to save, progress, "Cancelar".

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include <QList>
 #include <QWidget>
 
 #include "app/catalogue.h"
@@ -12,6 +14,7 @@
 class QComboBox;
 class QDialog;
 class QRadioButton;
+class QToolButton;
 
 namespace Platform {
 class TComboBox;
@@ -27,7 +30,10 @@ class TForm1;
 // category, shows the link calculator, "Omni 8Dbi" the antenna parts window, and "Sair" ends the
 // program. The window keeps no state beyond its controls. Its connectivity monitor OnlineIP1
 // decides whether a missing document is downloaded; when the machine comes on line the notice
-// panel Panel1 shows the maker's notice page, over the logo, until "Abrir" hides it.
+// panel Panel1 shows the maker's notice page, over the logo, until "Abrir" hides it. The keyboard
+// reaches all of it: the focus starts on the categories, Tab goes round the categories, the chosen
+// category's document box, the commands and the notice page, F6 from one of these areas to the
+// next, and each command has a key of its own.
 class TForm1 final : public QWidget
 {
     Q_OBJECT
@@ -40,8 +46,10 @@ public:
         std::function<QString()> lookup, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The two calculator windows, shown modally from this one; created after it.
-    void attachCalculators(QDialog *linkCalculator, QDialog *partsBudget);
+    // The two calculator windows, shown modally from this one. Each is asked for when it is to be
+    // shown, so that the program makes it at its first showing.
+    void attachCalculators(
+        std::function<QDialog *()> linkCalculator, std::function<QDialog *()> partsBudget);
 
     void RadioButton1Click();
     void RadioButton2Click();
@@ -57,9 +65,17 @@ public:
 
     TOnlineIP *OnlineIP1;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     template <typename Handler> void guarded(Handler &&handler);
     void connectKeys();
+    void giveKey(QToolButton *button, QKeyCombination key, const QString &named);
+    std::vector<QList<QWidget *>> focusAreas() const;
+    QWidget *focusStopIn(const QList<QWidget *> &area) const;
+    void focusCategories();
+    void focusNextArea(bool next);
     void connectRadioButton(QRadioButton *button, void (TForm1::*handler)());
     void connectComboBox(Platform::TComboBox *box, void (TForm1::*handler)());
     void showTitle(App::Category category, const QComboBox *box);
@@ -71,6 +87,6 @@ private:
     Ui::TForm1 *ui;
     Platform::Services m_services;
     Platform::Site m_site;
-    QDialog *m_linkCalculator = nullptr;
-    QDialog *m_partsBudget = nullptr;
+    std::function<QDialog *()> m_linkCalculator;
+    std::function<QDialog *()> m_partsBudget;
 };

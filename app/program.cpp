@@ -11,14 +11,27 @@ namespace App {
 
 Program::Program(
     const Platform::Services &services, const Platform::Site &site, std::function<QString()> lookup)
-    : m_form1(std::make_unique<TForm1>(services, site, std::move(lookup)))
-    , m_form5(new TForm5(services, m_form1.get()))
-    , m_form7(new TForm7(services, m_form1.get()))
+    : m_services(services)
+    , m_form1(std::make_unique<TForm1>(services, site, std::move(lookup)))
 {
-    m_form1->attachCalculators(m_form5, m_form7);
+    m_form1->attachCalculators([this] { return &form5(); }, [this] { return &form7(); });
 }
 
 Program::~Program() = default;
+
+TForm5 &Program::form5()
+{
+    if (!m_form5)
+        m_form5 = new TForm5(m_services, m_form1.get());
+    return *m_form5;
+}
+
+TForm7 &Program::form7()
+{
+    if (!m_form7)
+        m_form7 = new TForm7(m_services, m_form1.get());
+    return *m_form7;
+}
 
 void Program::show()
 {
@@ -37,8 +50,8 @@ std::optional<QString> Program::linkFileArgument(const QStringList &arguments)
 
 void Program::openLinkCalculatorWith(const QString &path)
 {
-    m_form5->openLinkFile(path);
-    m_form5->exec();
+    form5().openLinkFile(path);
+    form5().exec();
 }
 
 } // namespace App

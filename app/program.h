@@ -17,9 +17,10 @@ class TForm7;
 
 namespace App {
 
-// The program's three windows, each created once for the whole run in this order: the main
-// window, then the link calculator and the antenna parts window, both hidden until the main
-// window shows them modally. main and the start-up benchmark both start the program through here.
+// The program's three windows, each created once for the whole run: the main window at the start,
+// the link calculator and the antenna parts window at their first showing (most runs never show
+// them), when the main window shows them modally or form5() and form7() are first asked for. main
+// and the start-up benchmark both start the program through here.
 class Program final
 {
 public:
@@ -43,13 +44,14 @@ public:
     void openLinkCalculatorWith(const QString &path);
 
     TForm1 &form1() const { return *m_form1; }
-    TForm5 &form5() const { return *m_form5; }
-    TForm7 &form7() const { return *m_form7; }
+    TForm5 &form5();
+    TForm7 &form7();
 
 private:
+    Platform::Services m_services;
     std::unique_ptr<TForm1> m_form1;
-    TForm5 *m_form5;
-    TForm7 *m_form7;
+    TForm5 *m_form5 = nullptr; // children of the main window, once made
+    TForm7 *m_form7 = nullptr;
 };
 
 } // namespace App

@@ -1,22 +1,49 @@
 #include "platform/image.h"
 
-#include <memory>
+#include <optional>
 
 #include <QApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPicture>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
-#include <QSvgRenderer>
 
 namespace Platform {
 
 namespace {
 
+    // One piece of the artwork as the build made it from its SVG file (tools/artwork_picture.cpp):
+    // the drawing's size and a picture of filled outlines in that size. Empty when it cannot be
+    // read.
+    struct Artwork
+    {
+        QSize size;
+        QPicture picture;
+    };
+
+    Artwork readArtwork(const QString &path)
+    {
+        Artwork artwork;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return artwork;
+        QDataStream stream(&file);
+        stream.setVersion(QDataStream::Qt_6_4);
+        stream >> artwork.size >> artwork.picture;
+        if (stream.status() != QDataStream::Ok)
+            artwork.size = QSize();
+        return artwork;
+    }
+
     // Draws one piece of the program's scalable artwork at whatever size and pixel density it is
-    // asked for. The file is read at the first drawing, once, and each size drawn is kept; the
+    // asked for. The piece is read at its first drawing, once. A button's icon is drawn into a
+    // pixmap, kept for each size; a picture painted straight (TImage's) is drawn afresh at each
+    // painting, since it takes only fills of paths, and so no copy of it stays in memory. The
     // disabled look is the style's greying of the normal drawing.
     class ArtworkEngine final : public QIconEngine
     {
@@ -30,7 +57,7 @@ namespace {
 
         QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
         {
-            const QSize natural = renderer().defaultSize();
+            const QSize natural = artwork().size;
             return natural.isEmpty() ? size : natural.scaled(size, Qt::KeepAspectRatio);
         }
 
@@ -56,7 +83,7 @@ namespace {
                 picture = QPixmap(drawn);
                 picture.fill(Qt::transparent);
                 QPainter painter(&picture);
-                renderer().render(&painter, QRectF(QPointF(0, 0), drawn));
+                draw(painter, QRectF(QPointF(0, 0), drawn));
             }
             m_drawn.insert(cacheKey, picture);
             return picture;
@@ -65,24 +92,43 @@ namespace {
         void paint(
             QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
         {
+            const QSize shown = actualSize(rect.size(), mode, state);
+            const QRect target = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, shown, rect);
+            if (mode != QIcon::Disabled) {
+                draw(*painter, target);
+                return;
+            }
             const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
             QPixmap picture = pixmap(rect.size() * ratio, mode, state);
             picture.setDevicePixelRatio(ratio);
-            const QSize shown = picture.deviceIndependentSize().toSize();
-            const QRect target = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, shown, rect);
             painter->drawPixmap(target, picture);
         }
 
     private:
-        QSvgRenderer &renderer()
+        const Artwork &artwork()
         {
-            if (!m_renderer)
-                m_renderer = std::make_unique<QSvgRenderer>(m_path);
-            return *m_renderer;
+            if (!m_artwork)
+                m_artwork = readArtwork(m_path);
+            return *m_artwork;
+        }
+
+        // The picture stretched over the target, drawn in the painter's own pixel density.
+        void draw(QPainter &painter, const QRectF &target)
+        {
+            const Artwork &piece = artwork();
+            if (piece.size.isEmpty())
+                return;
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(target.topLeft());
+            painter.scale(
+                target.width() / piece.size.width(), target.height() / piece.size.height());
+            painter.drawPicture(QPointF(0, 0), piece.picture);
+            painter.restore();
         }
 
         QString m_path;
-        std::unique_ptr<QSvgRenderer> m_renderer;
+        std::optional<Artwork> m_artwork;
         QHash<QString, QPixmap> m_drawn;
     };
 
@@ -106,7 +152,7 @@ void TImage::paintEvent(QPaintEvent *)
 
 QIcon artwork(const char *name)
 {
-    return QIcon(new ArtworkEngine(QStringLiteral(":/artwork/%1.svg").arg(QLatin1String(name))));
+    return QIcon(new ArtworkEngine(QStringLiteral(":/artwork/%1.pic").arg(QLatin1String(name))));
 }
 
 } // namespace Platform

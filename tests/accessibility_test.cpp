@@ -21,6 +21,7 @@
 #include "app/Unit1.h"
 #include "app/program.h"
 #include "link/Unit5.h"
+#include "platform/combobox.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
 #include "tests/support/printers.h"
@@ -120,6 +121,29 @@ TEST(OtherWindows, EveryFocusableControlHasItsOwnName)
     const QMap<QString, QStringList> byName = controlsByName(&program.form1());
     EXPECT_FALSE(byName.isEmpty());
     expectEachNamedOnce(byName);
+}
+
+// The main window: the document boxes are named for what they hold, not by their text, so the
+// same text in two of them names neither twice; the commands, which the keyboard reaches too, and
+// the notice page are named.
+TEST(MainWindow, EveryFocusableControlHasItsOwnName)
+{
+    FakeServices fake;
+    TForm1 form(fake.services(), Platform::makerSite(), [] { return QString(); });
+    form.show();
+    control(&form, "Panel1")->show();
+    click(control(&form, "RadioButton2"));
+    control<Platform::TComboBox>(&form, "ComboBox1")->enterText(QStringLiteral("Aula 1"));
+    click(control(&form, "RadioButton3"));
+    control<Platform::TComboBox>(&form, "ComboBox3")->enterText(QStringLiteral("Aula 1"));
+    const QMap<QString, QStringList> byName = controlsByName(&form);
+    expectEachNamedOnce(byName);
+    QStringList names { QStringLiteral("HDs"), QStringLiteral("Eletronica"),
+        QStringLiteral("Wireless"), QStringLiteral("Aula"), QString::fromUtf8("Capítulo"),
+        QStringLiteral("Artigo"), QStringLiteral("Abrir"), QStringLiteral("Calculo Enlace"),
+        QStringLiteral("Omni 8Dbi"), QStringLiteral("Sair"), QString::fromUtf8("Página do site") };
+    names.sort();
+    EXPECT_EQ(byName.keys(), names);
 }
 
 TEST_F(Calculator, InputsOfTheTwoStationsAreToldApart)

@@ -47,7 +47,8 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TForm1>(fake.services(), site, [this] { return lookupAddress(); });
-        form->attachCalculators(&linkCalculator, &partsBudget);
+        form->attachCalculators(
+            [this] { return &linkCalculator; }, [this] { return &partsBudget; });
         form->show();
     }
 
@@ -112,21 +113,6 @@ TEST_F(MainWindow, StartsWithNoCategoryAndTheArticlePromptOnTop)
     EXPECT_FALSE(get("Panel1")->isVisible());
     EXPECT_EQ(heading(), QStringLiteral("Gerenciador PDfs"));
     EXPECT_EQ(get<QLabel>("Label1")->text(), QStringLiteral("www.lumo.example"));
-    EXPECT_EQ(QApplication::focusWidget(), nullptr);
-}
-
-TEST_F(MainWindow, TabReachesOnlyEnabledBoxesAndTheCheckedRadioButton)
-{
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_Tab); // nothing can take the focus yet
-    EXPECT_EQ(QApplication::focusWidget(), nullptr);
-    choose("RadioButton2");
-    box("ComboBox1")->setFocus();
-    QTest::keyClick(box("ComboBox1"), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), get("RadioButton2"));
-    QTest::keyClick(get("RadioButton2"), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), box("ComboBox1"));
 }
 
 struct CategoryCase

@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/combobox.h"
 #include "platform/gauge.h"
+#include "platform/image.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/printers.h"
@@ -211,6 +215,83 @@ INSTANTIATE_TEST_SUITE_P(Scales, GaugeDrawing,
         ScaleCase { "oneAndAHalf", 1.5, 7 }, ScaleCase { "two", 2.0, 29 },
         ScaleCase { "emptyAtThree", 3.0, 0 }),
     RowName());
+
+// The artwork as the program draws it, a button's icon and a picture painted straight, against its
+// SVG file drawn by the SVG library: the same drawing at every scale, strokes and their opacity
+// included (the build drew them as outlines). At the natural size the library draws strokes one
+// pixel wide another way, so there a few of their edge pixels may differ by more than a quarter.
+struct ArtworkCase
+{
+    const char *name;
+    QSize natural;
+};
+
+QImage transparentImage(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The share of pixels whose colour or opacity differs by more than a quarter of the scale between
+// the two, and the largest difference.
+std::pair<double, int> difference(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+            largest = std::max(largest, d);
+            if (d > 64)
+                ++differing;
+        }
+    }
+    return { static_cast<double>(differing) / (a.width() * a.height()), largest };
+}
+
+class Artwork : public ::testing::TestWithParam<ArtworkCase>
+{
+};
+
+TEST_P(Artwork, IsItsSvgFileDrawnAtEveryScale)
+{
+    const ArtworkCase &c = GetParam();
+    const QIcon piece = Platform::artwork(c.name);
+    EXPECT_EQ(piece.actualSize(c.natural * 8), c.natural * 8);
+    QSvgRenderer svg(QStringLiteral(LUMO_ARTWORK "/%1.svg").arg(QLatin1String(c.name)));
+    ASSERT_EQ(svg.defaultSize(), c.natural);
+    for (const int quarters : { 4, 6, 8, 12 }) {
+        const QSize size = c.natural * quarters / 4;
+        SCOPED_TRACE(testing::Message() << size.width() << 'x' << size.height());
+        QImage expected = transparentImage(size);
+        {
+            QPainter painter(&expected);
+            svg.render(&painter);
+        }
+        QImage painted = transparentImage(size);
+        {
+            QPainter painter(&painted);
+            piece.paint(&painter, painted.rect());
+        }
+        const QImage icon = piece.pixmap(size).toImage().convertToFormat(expected.format());
+        ASSERT_EQ(icon.size(), size);
+        for (const auto &[how, drawn] : { std::pair { "painted", painted }, { "icon", icon } }) {
+            const auto [share, largest] = difference(drawn, expected);
+            EXPECT_LE(share, quarters == 4 ? 0.02 : 0.0)
+                << how << ", largest difference " << largest;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, Artwork,
+    ::testing::Values(ArtworkCase { "logo", QSize(305, 107) },
+        ArtworkCase { "open", QSize(16, 16) }, ArtworkCase { "simulator", QSize(16, 16) },
+        ArtworkCase { "exit", QSize(16, 16) }, ArtworkCase { "antenna", QSize(16, 16) }),
+    TestRows::RowName());
 
 TEST(Gauge, KeepsItsProgressWithinItsBounds)
 {

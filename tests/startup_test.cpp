@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "antenna/Unit7.h"
@@ -12,8 +14,9 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/windowdriver.h"
 
-// What the program leaves for later so that its main window paints sooner. This test program
-// links nothing of the toolkit's network library itself.
+// What the program leaves for later, or does without, so that its main window paints sooner and
+// its start takes less memory. This test program links neither the toolkit's network library nor
+// its SVG library itself.
 namespace {
 
 bool libraryLoaded(const char *name)
@@ -55,6 +58,37 @@ TEST_F(Start, TheNetworkLibraryIsLoadedOnlyWhenTheBrowserFirstLoads)
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.form1().OnlineIP1->Online(); }));
     EXPECT_TRUE(libraryLoaded("libQt6Network"));
     EXPECT_TRUE(libraryLoaded("libgumbo"));
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
+}
+
+// The artwork is drawn from pictures the build made from its SVG files.
+TEST_F(Start, TheArtworkIsDrawnWithoutTheSvgLibrary)
+{
+    QWidget *logo = control(&program.form1(), "Image1");
+    const QImage drawn = logo->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 4), QColor(0xb9, 0xc8, 0xda))
+        << "the logo's lower band";
+    EXPECT_FALSE(libraryLoaded("libQt6Svg"));
+}
+
+// Most runs never show a calculator: each window is made when it is first shown, and only once.
+TEST_F(Start, TheCalculatorWindowsAreMadeAtTheirFirstShowing)
+{
+    TForm1 &main = program.form1();
+    EXPECT_EQ(main.findChild<TForm5 *>(), nullptr);
+    EXPECT_EQ(main.findChild<TForm7 *>(), nullptr);
+    click(control(&main, "RadioButton3"));
+    for (int showing = 0; showing < 2; ++showing) {
+        for (const char *button : { "SpeedButton13", "SpeedButton2" }) {
+            QTimer::singleShot(0, &main, [] {
+                if (QWidget *calculator = QApplication::activeModalWidget())
+                    calculator->close();
+            });
+            click(control(&main, button));
+        }
+    }
+    EXPECT_EQ(main.findChildren<TForm5 *>().size(), 1);
+    EXPECT_EQ(main.findChildren<TForm7 *>().size(), 1);
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
 }
 
