@@ -124,11 +124,13 @@ void TAnalysisPage::fill()
 
     Platform::setCellText(ui->LevelAtB, figure(a.atB.levelDbm));
     Platform::setCellText(ui->LevelAtA, figure(a.atA.levelDbm));
+    const std::array<QLabel *, 4> atB = marginsAtB();
+    const std::array<QLabel *, 4> atA = marginsAtA();
     for (std::size_t i = 0; i < 4; ++i) {
-        Platform::setCellText(marginsAtB()[i], figure(a.atB.marginsDb[i]));
-        paintBand(marginsAtB()[i], a.atB.bands[i]);
-        Platform::setCellText(marginsAtA()[i], figure(a.atA.marginsDb[i]));
-        paintBand(marginsAtA()[i], a.atA.bands[i]);
+        Platform::setCellText(atB[i], figure(a.atB.marginsDb[i]));
+        paintBand(atB[i], a.atB.bands[i]);
+        Platform::setCellText(atA[i], figure(a.atA.marginsDb[i]));
+        paintBand(atA[i], a.atA.bands[i]);
     }
     Platform::setCellText(ui->Limiting, fromStd(Link::limitingText(a.limiting)));
 
@@ -142,9 +144,10 @@ void TAnalysisPage::fill()
     Platform::setCellText(ui->EarthBulge, unit(a.midPath.earthBulgeM, "m"));
     Platform::setCellText(ui->MidPathHeight, unit(a.midPath.heightM, "m"));
 
+    const std::array<std::array<QLabel *, 4>, 4> rows = reachRows();
     for (std::size_t i = 0; i < 4; ++i) {
         const Link::RateReach &r = a.reach[i];
-        const std::array<QLabel *, 4> &row = reachRows()[i];
+        const std::array<QLabel *, 4> &row = rows[i];
         Platform::setCellText(row[0], figure(r.reachKm));
         Platform::setCellText(row[1], figure(r.heightM));
         Platform::setCellText(row[2], figure(r.fadeReachKm));
