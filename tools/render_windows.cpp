@@ -36,7 +36,7 @@ void save(QWidget &window, const QDir &folder, const char *name)
 }
 
 const char *const noticePage = R"(<html><body style="font-family: sans-serif">
-<p style="color: #1f6fb2; font-weight: bold">Recado do curso</p>
+<p><font color="#1f6fb2"><b>Recado do curso</b></font></p>
 <p>As novas aulas de antenas já estão disponíveis. Escolha a aula e clique em Abrir.</p>
 </body></html>)";
 
