@@ -261,14 +261,14 @@ TEST(OnASmallDisk, APdfOnAFullDiskKeepsTheOlderOne)
 }
 
 // What `action` gives when run as a user who is not root: in a child process as the user nobody
-// when this test runs as root, or here.
-QString asUnprivileged(const std::function<QString()> &action)
+// when this test runs as root, or here. None when the child could not become that user.
+std::optional<QString> asUnprivileged(const std::function<QString()> &action)
 {
     if (geteuid() != 0)
         return action();
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return QStringLiteral("(no pipe)");
+        return std::nullopt;
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
@@ -288,6 +288,8 @@ QString asUnprivileged(const std::function<QString()> &action)
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
     return QString::fromUtf8(said);
 }
 
@@ -306,7 +308,7 @@ TEST_F(Files, ForAUserWhoIsNotRootPermissionsAreNamed)
     ASSERT_EQ(chmod(QFile::encodeName(path("open/link.enlace")).constData(), 0444), 0);
     ASSERT_EQ(chmod(QFile::encodeName(path("open/secret.enlace")).constData(), 0000), 0);
 
-    const QString said = asUnprivileged([this] {
+    const std::optional<QString> said = asUnprivileged([this] {
         return QStringList { errorOf(
                                  Link::writeLinkFile(path("closed/link.enlace"), catalogueFile())),
             errorOf(Link::writeLinkFile(path("open/link.enlace"), catalogueFile())),
