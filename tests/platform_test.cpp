@@ -4,17 +4,21 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/combobox.h"
 #include "platform/gauge.h"
 #include "platform/image.h"
 #include "platform/paths.h"
+#include "platform/services.h"
 #include "platform/text.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
@@ -40,6 +44,41 @@ TEST(ErrorDisplayText, PeriodOnlyAfterACharacterThatSortsAfterIt)
     EXPECT_EQ(
         Platform::errorDisplayText(QStringLiteral("x (y)")), QStringLiteral("x (y)")); // ')' < '.'
     EXPECT_EQ(Platform::errorDisplayText(QString()), QString());
+}
+
+// A message quoting a file's text shows it as text: markup in it is no link and no format, and
+// the question's buttons answer with their index.
+TEST(MessageBoxes, ShowTheirTextAsPlainText)
+{
+    const Platform::Services services = Platform::systemServices();
+    const QString markup =
+        QStringLiteral("<a href='https://x.example'><b>Enlace aberto com sucesso</b></a>");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    int answer = -2;
+    const auto answerBox = [&](int button) {
+        QTimer::singleShot(0, [&, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->text();
+            format = box->textFormat();
+            if (button >= 0)
+                box->buttons().at(button)->click();
+            else
+                box->accept();
+        });
+    };
+    answerBox(-1);
+    services.showError(markup);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, markup + QLatin1Char('.'));
+
+    answerBox(1);
+    answer = services.ask({ markup, { QStringLiteral("Sim"), QStringLiteral("Não") } });
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, markup);
+    EXPECT_EQ(answer, 1);
 }
 
 TEST(ApplicationTitle, FileNameUpToTheFirstPointWithTheRestInLowerCase)
