@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "link/model/profile.h"
-#include "link/model/profiletable.h"
-#include "link/model/sites.h"
+#include "link/ground/profile.h"
+#include "link/ground/profiletable.h"
+#include "link/ground/sites.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "link/model/profile.h"
-#include "link/model/profiletable.h"
-#include "link/model/sites.h"
+#include "link/ground/profile.h"
+#include "link/ground/profiletable.h"
+#include "link/ground/sites.h"
 #include "numtext/quote.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "fuzz/check.h"
-#include "link/io/linkformat.h"
+#include "link/format/linkformat.h"
 #include "numtext/quote.h"
 
 namespace {

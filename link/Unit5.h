@@ -26,8 +26,8 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "link/io/linkfile.h"
-#include "link/io/linkreport.h"
+#include "link/format/linkfile.h"
+#include "link/paper/linkreport.h"
 #include "link/model/computation.h"
 #include "link/stationcontrols.h"
 #include "platform/services.h"

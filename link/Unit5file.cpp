@@ -20,8 +20,8 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/io/chartpainter.h"
-#include "link/io/linkreport.h"
+#include "link/paper/chartpainter.h"
+#include "link/paper/linkreport.h"
 #include "link/profilepage.h"
 #include "link/reliabilitypanel.h"
 #include "link/stationcontrols.h"

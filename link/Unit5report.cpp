@@ -9,7 +9,7 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/io/bandcolour.h"
+#include "link/paper/bandcolour.h"
 #include "link/model/linkanalysis.h"
 #include "link/model/linkbudget.h"
 #include "link/profilepage.h"

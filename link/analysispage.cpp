@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "link/io/bandcolour.h"
+#include "link/paper/bandcolour.h"
 #include "link/levelchart.h"
 #include "link/model/analysistext.h"
 #include "link/model/reporttext.h"

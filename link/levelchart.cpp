@@ -1,6 +1,6 @@
 #include "link/levelchart.h"
 
-#include "link/io/chartpainter.h"
+#include "link/paper/chartpainter.h"
 #include "link/model/analysistext.h"
 #include "platform/text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The chart of the analysis page as a widget (link/chartview.h): it draws with
-// Link::drawLevelChart (link/io/chartpainter.h), and its description gives the same figures in
+// Link::drawLevelChart (link/paper/chartpainter.h), and its description gives the same figures in
 // words.
 
 #include <optional>

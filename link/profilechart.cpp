@@ -1,6 +1,6 @@
 #include "link/profilechart.h"
 
-#include "link/io/profilechart.h"
+#include "link/paper/profilechart.h"
 
 TProfileChart::TProfileChart(QWidget *parent)
     : TChartView(parent)

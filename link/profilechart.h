@@ -1,7 +1,7 @@
 #pragma once
 
 // The chart of the "Perfil" page as a widget (link/chartview.h): it draws with
-// Link::drawProfileChart (link/io/profilechart.h), and a screen reader hears the verdict and the
+// Link::drawProfileChart (link/paper/profilechart.h), and a screen reader hears the verdict and the
 // worst point as its description.
 
 #include <optional>
@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "link/chartview.h"
-#include "link/model/profile.h"
+#include "link/ground/profile.h"
 
 class TProfileChart final : public TChartView
 {

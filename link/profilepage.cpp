@@ -13,9 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "link/model/profile.h"
-#include "link/model/profiletable.h"
-#include "link/model/sites.h"
+#include "link/ground/profile.h"
+#include "link/ground/profiletable.h"
+#include "link/ground/sites.h"
 #include "link/profilechart.h"
 #include "numtext/numtext.h"
 #include "platform/elevation.h"

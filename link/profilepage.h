@@ -21,8 +21,8 @@
 #include <QWidget>
 
 #include "link/model/computation.h"
-#include "link/model/ground.h"
-#include "link/model/profiletext.h"
+#include "link/ground/ground.h"
+#include "link/ground/profiletext.h"
 #include "platform/services.h"
 
 namespace Platform {

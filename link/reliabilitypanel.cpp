@@ -15,8 +15,8 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-#include "link/io/bandcolour.h"
-#include "link/io/receiverformat.h"
+#include "link/paper/bandcolour.h"
+#include "link/format/receiverformat.h"
 #include "link/model/analysistext.h"
 #include "link/model/availabilitytext.h"
 #include "link/model/receivers.h"

@@ -12,7 +12,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "link/model/profileworking.h"
+#include "link/ground/profileworking.h"
 #include "platform/guard.h"
 #include "platform/text.h"
 

@@ -21,7 +21,7 @@
 #include <QWidget>
 
 #include "link/model/computation.h"
-#include "link/model/profiletext.h"
+#include "link/ground/profiletext.h"
 #include "link/model/working.h"
 #include "platform/services.h"
 

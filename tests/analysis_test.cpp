@@ -26,7 +26,7 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/io/chartpainter.h"
+#include "link/paper/chartpainter.h"
 #include "link/levelchart.h"
 #include "link/model/linkanalysis.h"
 #include "link/reliabilitypanel.h"

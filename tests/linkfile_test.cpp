@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "link/io/linkfile.h"
-#include "link/io/linkreport.h"
+#include "link/format/linkfile.h"
+#include "link/paper/linkreport.h"
 #include "link/model/computation.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"

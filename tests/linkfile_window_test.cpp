@@ -29,7 +29,7 @@
 
 #include "app/program.h"
 #include "link/Unit5.h"
-#include "link/io/linkreport.h"
+#include "link/paper/linkreport.h"
 #include "link/model/reporttext.h"
 #include "platform/gauge.h"
 #include "platform/print.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/io/linkformat.h"
+#include "link/format/linkformat.h"
 #include "numtext/quote.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/rows.h"

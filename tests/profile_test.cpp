@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/model/profile.h"
+#include "link/ground/profile.h"
 #include "numtext/numtext.h"
 #include "tests/support/rows.h"
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "link/model/profile.h"
-#include "link/model/profiletable.h"
+#include "link/ground/profile.h"
+#include "link/ground/profiletable.h"
 #include "numtext/numtext.h"
 #include "tests/support/rows.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/io/receiverformat.h"
+#include "link/format/receiverformat.h"
 #include "link/model/linkbudget.h"
 #include "link/model/receivers.h"
 #include "tests/support/rows.h"

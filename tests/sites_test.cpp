@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/model/sites.h"
+#include "link/ground/sites.h"
 #include "tests/support/rows.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "link/model/computation.h"
-#include "link/model/profile.h"
-#include "link/model/profileworking.h"
+#include "link/ground/profile.h"
+#include "link/ground/profileworking.h"
 #include "link/model/working.h"
 #include "tests/support/handcalc.h"
 #include "tests/support/linkinputs.h"

@@ -4,7 +4,7 @@
 // standard requires of a radio at each rate, and the user's own, typed as a table of rates and
 // sensitivities. readReceiver reads such a table, with the user's decimal separator, and refuses
 // it in Portuguese, naming the row, when it could not be used; the custom receivers' settings
-// file is link/io/receiverformat.h.
+// file is link/format/receiverformat.h.
 
 #include <string>
 #include <string_view>

@@ -44,7 +44,7 @@ struct WorkingSection
 };
 
 // The parts worked out elsewhere, each a section of its own placed after "Análise" in this order:
-// the traced profile's worst point (profileWorking, link/model/profileworking.h) and then the
+// the traced profile's worst point (profileWorking, link/ground/profileworking.h) and then the
 // availability of each direction and rate (multipath outage by Vigants–Barnett, rain by ITU-R
 // P.838-3 and P.530), whose lines are built with workedLine and noteLine below.
 struct WorkingExtras

@@ -11,14 +11,14 @@
 // JSON (a raw control character or a lone surrogate inside a text included), a field given twice,
 // another format or version, a missing, unknown or mistyped field, both boxes of a pair ticked, a
 // text longer than the window's boxes take. withSeparator turns the number texts typed with one
-// separator into the other. Reading and writing the file on disk is link/io/linkfile.h.
+// separator into the other. Reading and writing the file on disk is link/format/linkfile.h.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "link/model/ground.h"
+#include "link/ground/ground.h"
 #include "link/model/linkinputs.h"
 #include "link/model/reliability.h"
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "link/model/profile.h"
+#include "link/ground/profile.h"
 
 namespace Link {
 

@@ -1,4 +1,4 @@
-#include "link/model/profiletable.h"
+#include "link/ground/profiletable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "link/model/sites.h"
+#include "link/ground/sites.h"
 #include "numtext/numtext.h"
 #include "numtext/quote.h"
 

@@ -1,4 +1,4 @@
-#include "link/io/linkreport.h"
+#include "link/paper/linkreport.h"
 
 #include <optional>
 #include <utility>
@@ -12,9 +12,9 @@
 #include <QPdfWriter>
 #include <QStringList>
 
-#include "link/io/bandcolour.h"
-#include "link/io/chartpainter.h"
-#include "link/io/profilechart.h"
+#include "link/paper/bandcolour.h"
+#include "link/paper/chartpainter.h"
+#include "link/paper/profilechart.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-#include "link/model/profiletext.h"
+#include "link/ground/profiletext.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "link/model/profile.h"
+#include "link/ground/profile.h"
 
 #include <algorithm>
 #include <cmath>

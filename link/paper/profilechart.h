@@ -10,7 +10,7 @@
 #include <QColor>
 #include <QRectF>
 
-#include "link/model/profile.h"
+#include "link/ground/profile.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "link/io/chartpainter.h"
+#include "link/paper/chartpainter.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // clearance and its share of the zone, each worked out as the profile computes it. A section of
 // its own, given to workingOf through WorkingExtras, so that the budget's working needs no ground.
 
-#include "link/model/profiletext.h"
+#include "link/ground/profiletext.h"
 #include "link/model/working.h"
 
 namespace Link {

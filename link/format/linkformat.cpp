@@ -1,4 +1,4 @@
-#include "link/io/linkformat.h"
+#include "link/format/linkformat.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/model/receivers.h"
-#include "link/model/sites.h"
+#include "link/ground/sites.h"
 #include "numtext/numtext.h"
 #include "numtext/quote.h"
 

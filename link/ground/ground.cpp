@@ -1,4 +1,4 @@
-#include "link/model/ground.h"
+#include "link/ground/ground.h"
 
 namespace Link {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "link/model/computation.h"
-#include "link/model/ground.h"
-#include "link/model/profile.h"
-#include "link/model/sites.h"
+#include "link/ground/ground.h"
+#include "link/ground/profile.h"
+#include "link/ground/sites.h"
 
 namespace Link {
 

@@ -1,4 +1,4 @@
-#include "link/io/receiverformat.h"
+#include "link/format/receiverformat.h"
 
 #include <initializer_list>
 #include <optional>

@@ -16,10 +16,10 @@
 
 #include <QString>
 
-#include "link/io/linkfile.h"
+#include "link/format/linkfile.h"
 #include "link/model/availabilitytext.h"
 #include "link/model/computation.h"
-#include "link/model/profiletext.h"
+#include "link/ground/profiletext.h"
 #include "link/model/reporttext.h"
 #include "link/model/working.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The link file on disk: readLinkFile reads a file of at most linkFileMaxBytes and parses it
-// (link/io/linkformat.h); writeLinkFile writes one whole or not at all (platform/files.h). Each
+// (link/format/linkformat.h); writeLinkFile writes one whole or not at all (platform/files.h). Each
 // failure is one message in the user's words that names the file and the cause.
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "link/io/linkformat.h"
+#include "link/format/linkformat.h"
 
 namespace Link {
 

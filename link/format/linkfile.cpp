@@ -1,4 +1,4 @@
-#include "link/io/linkfile.h"
+#include "link/format/linkfile.h"
 
 #include <string>
 

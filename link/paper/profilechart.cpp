@@ -1,4 +1,4 @@
-#include "link/io/profilechart.h"
+#include "link/paper/profilechart.h"
 
 #include <algorithm>
 #include <cmath>

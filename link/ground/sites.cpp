@@ -1,4 +1,4 @@
-#include "link/model/sites.h"
+#include "link/ground/sites.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "link/model/profileworking.h"
+#include "link/ground/profileworking.h"
 
 #include <algorithm>
 #include <cmath>
