@@ -27,8 +27,8 @@
 #include <QPointer>
 
 #include "link/format/linkfile.h"
-#include "link/paper/linkreport.h"
 #include "link/model/computation.h"
+#include "link/paper/linkreport.h"
 #include "link/stationcontrols.h"
 #include "platform/services.h"
 

@@ -9,9 +9,9 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/paper/bandcolour.h"
 #include "link/model/linkanalysis.h"
 #include "link/model/linkbudget.h"
+#include "link/paper/bandcolour.h"
 #include "link/profilepage.h"
 #include "link/stationcontrols.h"
 #include "link/workingpage.h"

@@ -12,10 +12,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "link/paper/bandcolour.h"
 #include "link/levelchart.h"
 #include "link/model/analysistext.h"
 #include "link/model/reporttext.h"
+#include "link/paper/bandcolour.h"
 #include "link/reliabilitypanel.h"
 #include "platform/cell.h"
 #include "platform/text.h"

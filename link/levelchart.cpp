@@ -1,7 +1,7 @@
 #include "link/levelchart.h"
 
-#include "link/paper/chartpainter.h"
 #include "link/model/analysistext.h"
+#include "link/paper/chartpainter.h"
 #include "platform/text.h"
 
 TLevelChart::TLevelChart(QWidget *parent)

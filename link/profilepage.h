@@ -20,9 +20,9 @@
 
 #include <QWidget>
 
-#include "link/model/computation.h"
 #include "link/ground/ground.h"
 #include "link/ground/profiletext.h"
+#include "link/model/computation.h"
 #include "platform/services.h"
 
 namespace Platform {

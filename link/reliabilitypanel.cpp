@@ -15,11 +15,11 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-#include "link/paper/bandcolour.h"
 #include "link/format/receiverformat.h"
 #include "link/model/analysistext.h"
 #include "link/model/availabilitytext.h"
 #include "link/model/receivers.h"
+#include "link/paper/bandcolour.h"
 #include "link/receiverdialog.h"
 #include "platform/text.h"
 

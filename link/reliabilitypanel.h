@@ -8,9 +8,9 @@
 // the year. The figures follow the last complete "Calcular" (showAnalysis) and are worked out
 // again at once when a choice changes; they change nothing of the report. "Personalizado…" opens
 // a TReceiverDialog; the receivers typed there are kept in the machine's settings (key
-// "receptores", the JSON of link/format/receiverformat.h) and offered on every link. The panel keeps
-// its inputs while its controls are not built (they are built with the page), so a link opened
-// before the page is shown keeps them.
+// "receptores", the JSON of link/format/receiverformat.h) and offered on every link. The panel
+// keeps its inputs while its controls are not built (they are built with the page), so a link
+// opened before the page is shown keeps them.
 
 #include <memory>
 #include <optional>

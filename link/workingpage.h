@@ -20,8 +20,8 @@
 
 #include <QWidget>
 
-#include "link/model/computation.h"
 #include "link/ground/profiletext.h"
+#include "link/model/computation.h"
 #include "link/model/working.h"
 #include "platform/services.h"
 

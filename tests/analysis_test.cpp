@@ -26,9 +26,9 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
-#include "link/paper/chartpainter.h"
 #include "link/levelchart.h"
 #include "link/model/linkanalysis.h"
+#include "link/paper/chartpainter.h"
 #include "link/reliabilitypanel.h"
 #include "tests/support/captions.h"
 #include "tests/support/errors.h"

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "link/format/linkfile.h"
-#include "link/paper/linkreport.h"
 #include "link/model/computation.h"
+#include "link/paper/linkreport.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"

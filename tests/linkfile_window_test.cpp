@@ -29,8 +29,8 @@
 
 #include "app/program.h"
 #include "link/Unit5.h"
-#include "link/paper/linkreport.h"
 #include "link/model/reporttext.h"
+#include "link/paper/linkreport.h"
 #include "platform/gauge.h"
 #include "platform/print.h"
 #include "tests/support/fakeservices.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "link/model/computation.h"
 #include "link/ground/profile.h"
 #include "link/ground/profileworking.h"
+#include "link/model/computation.h"
 #include "link/model/working.h"
 #include "tests/support/handcalc.h"
 #include "tests/support/linkinputs.h"

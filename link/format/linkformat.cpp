@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "link/model/receivers.h"
 #include "link/ground/sites.h"
+#include "link/model/receivers.h"
 #include "numtext/numtext.h"
 #include "numtext/quote.h"
 

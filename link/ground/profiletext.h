@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "link/model/computation.h"
 #include "link/ground/ground.h"
 #include "link/ground/profile.h"
 #include "link/ground/sites.h"
+#include "link/model/computation.h"
 
 namespace Link {
 

@@ -3,8 +3,8 @@
 // The printed page of a computation in words, with no widgets: every input as it was read, the
 // report's two columns and link rows in the window's own captions and cells (with the window's
 // heading "Perdas em DB" over the loss rows, so the two "Cabo=" rows are told apart), the margin's
-// band with its meaning, the rate rated, and the analysis line by line. link/paper/linkreport.h lays
-// it out on the page.
+// band with its meaning, the rate rated, and the analysis line by line. link/paper/linkreport.h
+// lays it out on the page.
 
 #include <array>
 #include <string>

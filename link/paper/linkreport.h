@@ -17,9 +17,9 @@
 #include <QString>
 
 #include "link/format/linkfile.h"
+#include "link/ground/profiletext.h"
 #include "link/model/availabilitytext.h"
 #include "link/model/computation.h"
-#include "link/ground/profiletext.h"
 #include "link/model/reporttext.h"
 #include "link/model/working.h"
 
