@@ -203,6 +203,92 @@ INSTANTIATE_TEST_SUITE_P(Separators, CatalogueExample,
                 "Centelhador de B: não, perda de 0 dB (no relatório: -0 DB)" } }),
     RowName());
 
+LinkBudgetInput with(LinkBudgetInput input, const std::function<void(LinkBudgetInput &)> &change)
+{
+    change(input);
+    return input;
+}
+
+// Links at the edges a student meets: each named line stands as written, and every line works out
+// by hand.
+struct EdgeCase
+{
+    const char *name;
+    LinkBudgetInput input;
+    std::vector<std::string> lines;
+};
+
+class EdgeLinks : public ::testing::TestWithParam<EdgeCase>
+{
+};
+
+TEST_P(EdgeLinks, AreWorkedOutAsTyped)
+{
+    const EdgeCase &c = GetParam();
+    const auto sections = Link::workingOf(computationOf(c.input), ',');
+    expectEveryLineWorksOut(sections, ',');
+    for (const std::string &line : c.lines)
+        EXPECT_EQ(lineStarting(sections, line.substr(0, line.find(':') + 1)).line, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
+    ::testing::Values(
+        // The mid-path works with the distance typed, 12313 m, whose half has a decimal.
+        EdgeCase { "distanceWithAHalfMetre",
+            with(catalogueExample(), [](LinkBudgetInput &in) { in.distanceText = "12,313"; }),
+            { "Raio da 1ª zona de Fresnel no meio: √(λ × d1 × d2 ÷ d), com d = 12313 m e d1 = d2 "
+              "= d ÷ 2 = 6156,5 m: √(0,1249135 × 6156,5 × 6156,5 ÷ 12313) = 19,61 m (na análise: "
+              "19.61 m)" } },
+        // −160 dB of margin: reaches of a few hundredths of a millimetre, whose halves are
+        // written until they are not 0 m.
+        EdgeCase { "reachOfAHundredthOfAMillimetre",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) {
+                    in.stationA.antennaGainText = "-70";
+                    in.stationB.antennaGainText = "-70";
+                }),
+            { "Alcance a 11 Mbps sem folga: d × 10^((margem − folga) ÷ 20), com d = 5 km, a margem "
+              "da direção mais fraca (em B) e folga de 0 dB: 5 × 10^((−160,09 − 0) ÷ 20) = 0,00 "
+              "km (na análise: 0.00 km)",
+                "Altura mínima no meio a 0,00 km: 0,6 × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × "
+                "R), com d = 0,00004 m e d1 = d2 = 0,00002 m: 0,6 × √(0,1249135 × 0,00002 × "
+                "0,00002 ÷ 0,00004) + 0,00002 × 0,00002 ÷ (2 × 4 ÷ 3 × 6371000) = 0,00 m (na "
+                "análise: 0.00 m)" } },
+        // −400 dB: the reach's half is 0 m to the last decimal written, and the line says so
+        // rather than divide by 0.
+        EdgeCase { "reachOfNothing",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) {
+                    in.stationA.antennaGainText = "-200";
+                    in.stationB.antennaGainText = "-200";
+                }),
+            { "Altura mínima no meio a 0,00 km: 0,6 × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × "
+              "R), com d1 = d2 = d ÷ 2; a distância é curta demais para d1 e d2 em metros com 15 "
+              "casas, e a altura fica em 0,00 m (na análise: 0.00 m)" } },
+        // A margin beyond the 32-bit range is kept at its end, not rounded.
+        EdgeCase { "marginBeyondTheReportsRange",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) { in.stationB.antennaGainText = "1E10"; }),
+            { "Margem do enlace a 11 Mbps: nível do enlace − sensibilidade: 9999999921,91 − (−82) "
+              "= 10000000003,91 dB; passa do maior inteiro que o relatório guarda, 2147483647, e "
+              "o relatório mostra esse extremo, não a margem arredondada (no relatório: "
+              "2147483647 DB)" } },
+        // Every digit a double holds, as typed.
+        EdgeCase { "frequencyOfManyDigits",
+            with(ownAttenuationExample(),
+                [](LinkBudgetInput &in) { in.frequencyText = "5,999999999999999"; }),
+            { "Comprimento de onda: λ = c ÷ f, com f = 5,999999999999999 GHz: 299792458 ÷ "
+              "(5,999999999999999 × 10^9) = 0,04996541 m" } },
+        // Levels of sixteen digits and more are said, not worked: their last decimals are noise.
+        EdgeCase { "levelsBeyondWhatADoubleHolds",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) { in.stationB.antennaGainText = "1E15"; }),
+            { "Nível recebido em B: P(A) + G(A) − perdas(A) − atenuação + G(B) − perdas(B): 20,00 "
+              "+ 24 − 4,94 − 114,02 + 1000000000000000 − 3,13: o resultado tem mais algarismos do "
+              "que o programa guarda de um número (cerca de 16), e não se confere à mão (na "
+              "análise: 999999999999921.88 dBm)" } }),
+    RowName());
+
 TEST(OwnAttenuationExample, TakesTheTypedAttenuationAndTheWeakerDirection)
 {
     const auto sections = Link::workingOf(computationOf(ownAttenuationExample()), ',');
