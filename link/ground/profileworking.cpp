@@ -24,16 +24,6 @@ namespace {
     // J(ν) is 0 from here down.
     constexpr long double lossFromNu = -0.78L;
 
-    long double rounded(long double value, int decimals)
-    {
-        return workingRounded(value, decimals);
-    }
-
-    bool within(long double value, long double target, int decimals)
-    {
-        return workingWithin(value, target, decimals);
-    }
-
     // A height the profile holds: as typed when it reads back with up to six decimals (a mast,
     // a row of the table), else to the millimetre (a height read from the model).
     struct Height
@@ -45,10 +35,10 @@ namespace {
     Height heightOf(double value, char separator)
     {
         for (int n = 0; n <= 6; ++n) {
-            if (static_cast<double>(rounded(value, n)) == value)
-                return { workingNumber(value, n, separator), rounded(value, n) };
+            if (static_cast<double>(workingRounded(value, n)) == value)
+                return { workingNumber(value, n, separator), workingRounded(value, n) };
         }
-        return { workingNumber(value, 3, separator), rounded(value, 3) };
+        return { workingNumber(value, 3, separator), workingRounded(value, 3) };
     }
 
     // k as the student writes it in a formula.
@@ -89,9 +79,9 @@ namespace {
     long double upToTheCentimetre(long double value, int decimals)
     {
         if (decimals <= 2)
-            return rounded(value, decimals);
+            return workingRounded(value, decimals);
         const long double scale = std::pow(10.0L, decimals);
-        const long double units = std::nearbyint(rounded(value, decimals) * scale);
+        const long double units = std::nearbyint(workingRounded(value, decimals) * scale);
         const long double step = std::pow(10.0L, decimals - 2);
         return std::ceil(units / step) / (scale / step);
     }
@@ -184,7 +174,7 @@ namespace {
         };
         const int decimals = std::max(decimalsOf(ground.text), decimalsOf(mast.text));
         const Height top { n(ground.value + mast.value, decimals),
-            rounded(ground.value + mast.value, decimals) };
+            workingRounded(ground.value + mast.value, decimals) };
         worked({ std::string("Topo de ") + who, "chão + antena", {},
             { ground.text + " + " + parenthesized(mast.text) }, top.text, "m", {}, {} });
         return top;
@@ -204,17 +194,17 @@ namespace {
         int figures = 7;
         int decimals = 0;
         const auto fits = [&](int f, int m) {
-            const int lambdaDecimals =
-                std::max(0, f - 1 - static_cast<int>(std::floor(std::log10(lambdaExact))));
-            const long double lambda = rounded(lambdaExact, lambdaDecimals);
-            const long double x = rounded(d1, m);
-            const long double all = rounded(d, m);
+            const int lambdaDecimals = decimalsFor(lambdaExact, f);
+            const long double lambda = workingRounded(lambdaExact, lambdaDecimals);
+            const long double x = workingRounded(d1, m);
+            const long double all = workingRounded(d, m);
             const long double y = all - x;
-            return within(x * y / (2 * static_cast<long double>(k) * profileEarthRadiusM),
-                       rounded(w.bulgeM, 2), 2)
-                && within(std::sqrt(lambda * x * y / all), rounded(w.fresnelRadiusM, 2), 2)
-                && within(m_topA.value + (m_topB.value - m_topA.value) * x / all,
-                    rounded(w.lineOfSightM, 2), 2);
+            return workingWithin(x * y / (2 * static_cast<long double>(k) * profileEarthRadiusM),
+                       workingRounded(w.bulgeM, 2), 2)
+                && workingWithin(
+                    std::sqrt(lambda * x * y / all), workingRounded(w.fresnelRadiusM, 2), 2)
+                && workingWithin(m_topA.value + (m_topB.value - m_topA.value) * x / all,
+                    workingRounded(w.lineOfSightM, 2), 2);
         };
         bool found = false;
         for (int f = 7; f <= 12 && !found; ++f) {
@@ -229,13 +219,12 @@ namespace {
         if (!found)
             decimals = 3;
         m_distanceDecimals = decimals;
-        const int lambdaDecimals =
-            std::max(0, figures - 1 - static_cast<int>(std::floor(std::log10(lambdaExact))));
-        m_lambda = rounded(lambdaExact, lambdaDecimals);
+        const int lambdaDecimals = decimalsFor(lambdaExact, figures);
+        m_lambda = workingRounded(lambdaExact, lambdaDecimals);
         m_lambdaText = n(lambdaExact, lambdaDecimals);
 
-        const long double xValue = rounded(d1, decimals);
-        const long double dValue = rounded(d, decimals);
+        const long double xValue = workingRounded(d1, decimals);
+        const long double dValue = workingRounded(d, decimals);
         const std::string x = n(xValue, decimals);
         const std::string all = n(dValue, decimals);
         const std::string y = n(dValue - xValue, decimals);
@@ -271,11 +260,11 @@ namespace {
         // The line of sight and the bulge with the decimals, from 2, that give the clearance.
         int written = 2;
         const auto clearanceWith = [&](int places) {
-            return rounded(w.lineOfSightM, places) - ground.value - rounded(w.bulgeM, places)
-                - clutter.value;
+            return workingRounded(w.lineOfSightM, places) - ground.value
+                - workingRounded(w.bulgeM, places) - clutter.value;
         };
-        while (
-            written < maxDecimals && !within(clearanceWith(written), rounded(w.clearanceM, 2), 2))
+        while (written < maxDecimals
+            && !workingWithin(clearanceWith(written), workingRounded(w.clearanceM, 2), 2))
             ++written;
         const long double hand = clearanceWith(written);
         figure({ "Folga", "linha de visada − chão − curvatura − o que está lá", {},
@@ -301,11 +290,11 @@ namespace {
         int shareDecimals = 0;
         int partsDecimals = 2;
         for (bool done = false; !done && shareDecimals <= 12;) {
-            if (verdictHolds(rounded(share, shareDecimals))) {
+            if (verdictHolds(workingRounded(share, shareDecimals))) {
                 for (partsDecimals = 2; partsDecimals < maxDecimals; ++partsDecimals) {
-                    const long double parts = rounded(w.clearanceM, partsDecimals)
-                        / rounded(w.fresnelRadiusM, partsDecimals) * 100;
-                    if (within(parts, rounded(share, shareDecimals), shareDecimals)) {
+                    const long double parts = workingRounded(w.clearanceM, partsDecimals)
+                        / workingRounded(w.fresnelRadiusM, partsDecimals) * 100;
+                    if (workingWithin(parts, workingRounded(share, shareDecimals), shareDecimals)) {
                         done = true;
                         break;
                     }
@@ -374,9 +363,9 @@ namespace {
             bool found = false;
             for (m = 2; m < maxDecimals && !found; ++m) {
                 const long double base =
-                    0.6L * rounded(at.fresnelRadiusM, m) - rounded(at.clearanceM, m);
-                const long double whole = rounded(d, m_distanceDecimals);
-                const long double first = rounded(d1, m_distanceDecimals);
+                    0.6L * workingRounded(at.fresnelRadiusM, m) - workingRounded(at.clearanceM, m);
+                const long double whole = workingRounded(d, m_distanceDecimals);
+                const long double first = workingRounded(d1, m_distanceDecimals);
                 hand = kind.scale == 0 ? base
                     : kind.scale == 1  ? base * whole / (whole - first)
                                        : base * whole / first;
@@ -395,8 +384,8 @@ namespace {
                 six + " × " + n(at.fresnelRadiusM, m) + " − " + parenthesized(n(at.clearanceM, m));
             const int dd = m_distanceDecimals;
             const std::string whole = n(d, dd);
-            const std::string first = n(rounded(d1, dd), dd);
-            const std::string second = n(rounded(d, dd) - rounded(d1, dd), dd);
+            const std::string first = n(workingRounded(d1, dd), dd);
+            const std::string second = n(workingRounded(d, dd) - workingRounded(d1, dd), dd);
             if (kind.scale == 1)
                 step = "(" + step + ") × " + whole + " ÷ " + second;
             else if (kind.scale == 2)
@@ -440,8 +429,8 @@ namespace {
     {
         const ProfilePoint &w = m_p.points[m_p.worst];
         const int m = m_distanceDecimals;
-        const long double x = rounded(fromA(w), m);
-        const long double all = rounded(path(), m);
+        const long double x = workingRounded(fromA(w), m);
+        const long double all = workingRounded(path(), m);
         const long double programNu = m_p.knifeEdgeNu;
         const long double programLoss = m_p.diffractionLossDb;
         // h's decimals and ν's at which ν falls on J's side of −0,78 as the profile's does, and
@@ -450,13 +439,13 @@ namespace {
         int nd = 3;
         bool found = false;
         for (hd = 2; hd < maxDecimals && !found; ++hd) {
-            const long double h = rounded(-static_cast<long double>(w.clearanceM), hd);
+            const long double h = workingRounded(-static_cast<long double>(w.clearanceM), hd);
             const long double nu = h * std::sqrt(2 * all / (m_lambda * x * (all - x)));
             for (nd = 3; nd < maxDecimals && !found; ++nd) {
-                const long double written = rounded(nu, nd);
+                const long double written = workingRounded(nu, nd);
                 found = (written > lossFromNu) == (programNu > lossFromNu)
                     && (!(programNu > lossFromNu)
-                        || within(lossOf(written), rounded(programLoss, 2), 2));
+                        || workingWithin(lossOf(written), workingRounded(programLoss, 2), 2));
             }
         }
         if (found) {
@@ -466,7 +455,7 @@ namespace {
             hd = 4;
             nd = 6;
         }
-        const long double h = rounded(-static_cast<long double>(w.clearanceM), hd);
+        const long double h = workingRounded(-static_cast<long double>(w.clearanceM), hd);
         const std::string hText = n(h, hd);
         const std::string x1 = n(x, m);
         const std::string x2 = n(all - x, m);
@@ -480,7 +469,7 @@ namespace {
             { parenthesized(hText) + " × √(2 × " + d + " ÷ (" + m_lambdaText + " × " + x1 + " × "
                 + x2 + "))" },
             nuText, "", {}, {} });
-        lossLine(rounded(nu, nd), nuText);
+        lossLine(workingRounded(nu, nd), nuText);
     }
 
     void Writer::lossBeyondSight()
@@ -509,7 +498,7 @@ namespace {
             }
         }
         const int m = m_distanceDecimals;
-        const long double all = rounded(d, m);
+        const long double all = workingRounded(d, m);
         struct Slope
         {
             std::string step;
@@ -520,8 +509,8 @@ namespace {
             const Height ground = heightOf(p.groundM, m_s);
             const Height clutter = heightOf(p.clutterM, m_s);
             const int bulgeDecimals = std::max(2, figures - 3);
-            const long double bulge = rounded(p.bulgeM, bulgeDecimals);
-            const long double first = rounded(this->fromA(p), m);
+            const long double bulge = workingRounded(p.bulgeM, bulgeDecimals);
+            const long double first = workingRounded(this->fromA(p), m);
             const long double span = seenFromA ? first : all - first;
             const Height &top = seenFromA ? m_topA : m_topB;
             return Slope { "(" + ground.text + " + " + n(p.bulgeM, bulgeDecimals) + " + "
@@ -542,7 +531,7 @@ namespace {
             const auto carry = [&](long double value, std::string &text) {
                 const int decimals = decimalsFor(std::fabs(value), figures);
                 text = n(value, decimals);
-                return rounded(value, decimals);
+                return workingRounded(value, decimals);
             };
             const long double sa = carry(c.a.value, c.aText);
             const long double sb = carry(c.b.value, c.bText);
@@ -560,7 +549,7 @@ namespace {
         for (; figures < 15; c = chainOf(++figures)) {
             if (c.x * (all - c.x) > 0 && (c.nu > lossFromNu) == (programNu > lossFromNu)
                 && (!(programNu > lossFromNu)
-                    || within(lossOf(c.nu), rounded(m_p.diffractionLossDb, 2), 2)))
+                    || workingWithin(lossOf(c.nu), workingRounded(m_p.diffractionLossDb, 2), 2)))
                 break;
         }
         if (!(c.x * (all - c.x) > 0)) {
@@ -611,7 +600,7 @@ namespace {
         const std::string cell = NumText::str(program, 1, 2) + "°";
         const long double k = refractionFactor(m_traced.inputs.refraction);
         const long double radius = k * profileEarthRadiusM;
-        const long double d = rounded(path(), m_distanceDecimals);
+        const long double d = workingRounded(path(), m_distanceDecimals);
         const std::string dText = n(d, m_distanceDecimals);
         const long double across = (radius + toTop.value) * std::sin(d / radius);
         const std::string label =

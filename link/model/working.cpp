@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "link/model/analysistext.h"
+#include "link/model/availabilitytext.h"
 #include "numtext/numtext.h"
 
 namespace Link {
@@ -68,11 +69,6 @@ namespace {
         return workingNumber(value, decimals, separator);
     }
 
-    long double rounded(long double value, int decimals)
-    {
-        return workingRounded(value, decimals);
-    }
-
     // Whether a worked figure has more digits than a double holds: its last decimals would be
     // noise.
     bool tooLong(std::string_view figure)
@@ -87,10 +83,11 @@ namespace {
     // `decimals` as the value itself, with no doubt: "−54,0976" for −54.10.
     std::string exactText(long double value, int decimals, int from, char separator)
     {
-        const long double target = rounded(value, decimals);
+        const long double target = workingRounded(value, decimals);
         const long double half = 0.5L * std::pow(10.0L, -decimals);
         int n = std::max(from, decimals + 1);
-        while (n < maxDecimals && !(std::fabs(rounded(value, n) - target) < half * (1 - 1e-9L)))
+        while (
+            n < maxDecimals && !(std::fabs(workingRounded(value, n) - target) < half * (1 - 1e-9L)))
             ++n;
         return num(value, n, separator);
     }
@@ -116,7 +113,7 @@ namespace {
 
     Term writtenTerm(long double value, int decimals, char separator, bool subtracted = false)
     {
-        return { subtracted, num(value, decimals, separator), rounded(value, decimals) };
+        return { subtracted, num(value, decimals, separator), workingRounded(value, decimals) };
     }
 
     Term typedTerm(double value, char separator, bool subtracted = false)
@@ -390,9 +387,10 @@ namespace {
         const long double pd = 20 * std::log10(d);
         const long double pf = 20 * std::log10(f);
         const int decimals = 2;
-        const long double target = rounded(path.freeSpaceAttenuationDb, decimals);
-        const int n = fitted(decimals, target, decimals,
-            [&](int k) { return freeSpaceConstant + rounded(pd, k) + rounded(pf, k); });
+        const long double target = workingRounded(path.freeSpaceAttenuationDb, decimals);
+        const int n = fitted(decimals, target, decimals, [&](int k) {
+            return freeSpaceConstant + workingRounded(pd, k) + workingRounded(pf, k);
+        });
         const std::string constant = num(freeSpaceConstant, 2, s);
         out.figure({ "Atenuação em espaço livre", constant + " + 20 × log10(d) + 20 × log10(f)",
                        "d = " + workingInput(st.distanceKm, s)
@@ -402,8 +400,8 @@ namespace {
                            sumText({ writtenTerm(freeSpaceConstant, 2, s), writtenTerm(pd, n, s),
                                writtenTerm(pf, n, s) }) },
                        {}, "dB", {}, quote },
-            freeSpaceConstant + rounded(pd, n) + rounded(pf, n), path.freeSpaceAttenuationDb,
-            decimals, "o relatório", path.attenuationCell);
+            freeSpaceConstant + workingRounded(pd, n) + workingRounded(pf, n),
+            path.freeSpaceAttenuationDb, decimals, "o relatório", path.attenuationCell);
     }
 
     void levelLine(Lines &out, const std::string &at, const std::string &from,
@@ -457,10 +455,10 @@ namespace {
             terms, 2, exact, "o relatório", rating.marginCell);
         // The line's own result rounds to the report's figure, but for a half: by hand a half
         // goes up, and the program rounds the exact figure, a half to the even.
-        const bool handRounds = std::fabs(rounded(sumOf(terms), 2) - rating.margin) <= 0.5L;
+        const bool handRounds = std::fabs(workingRounded(sumOf(terms), 2) - rating.margin) <= 0.5L;
         if (!out.lines.back().steps.empty() && handRounds)
             out.lines.back().claims.push_back(claim(hand, WorkingClaim::Relation::RoundsTo, whole));
-        if (!handRounds || std::round(rounded(sumOf(terms), 2)) != rating.margin) {
+        if (!handRounds || std::round(workingRounded(sumOf(terms), 2)) != rating.margin) {
             const std::string exactFigure = exactText(exact, 0, 4, s);
             out.note("A margem exata é " + exactFigure
                     + " dB, e o programa a arredonda para o inteiro mais próximo (um meio exato, "
@@ -488,11 +486,11 @@ namespace {
             const double weaker = atA ? path.levelAtADb : path.levelAtBDb;
             const double stronger = atA ? path.levelAtBDb : path.levelAtADb;
             int n = 4;
-            while (n < maxDecimals && !(rounded(weaker, n) < rounded(stronger, n)))
+            while (n < maxDecimals && !(workingRounded(weaker, n) < workingRounded(stronger, n)))
                 ++n;
             const std::string w = num(weaker, n, s);
             const std::string t = num(stronger, n, s);
-            if (rounded(weaker, n) < rounded(stronger, n)) {
+            if (workingRounded(weaker, n) < workingRounded(stronger, n)) {
                 which += " (" + w + " dBm contra " + t + " dBm)";
                 claims.push_back(claim(w, WorkingClaim::Relation::Less, t));
             } else {
@@ -545,16 +543,16 @@ namespace {
         const bool milliwatts = *watts < 1;
         const long double value = milliwatts ? *watts * 1000.0L : *watts;
         const long double offset = milliwatts ? 0 : 30;
-        const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(value))));
-        const long double target = rounded(value, decimals);
+        const int decimals = decimalsFor(value, 3);
+        const long double target = workingRounded(value, decimals);
         const int n = fitted(2, target, decimals,
-            [&](int k) { return std::pow(10.0L, (rounded(*dbm, k) - offset) / 10); });
+            [&](int k) { return std::pow(10.0L, (workingRounded(*dbm, k) - offset) / 10); });
         const std::string exponent = milliwatts
             ? num(*dbm, n, s) + " ÷ 10"
             : "(" + sumText({ writtenTerm(*dbm, n, s), typedTerm(30, s, true) }) + ") ÷ 10";
         out.figure({ wattsLabel, milliwatts ? "10^(EIRP ÷ 10)" : "10^((EIRP − 30) ÷ 10)", {},
                        { "10^(" + exponent + ")" }, {}, milliwatts ? "mW" : "W", {}, wattsQuote },
-            std::pow(10.0L, (rounded(*dbm, n) - offset) / 10), value, decimals, "a análise",
+            std::pow(10.0L, (workingRounded(*dbm, n) - offset) / 10), value, decimals, "a análise",
             powerText(watts));
     }
 
@@ -570,9 +568,8 @@ namespace {
         const long double exact = speedOfLight / (static_cast<long double>(frequencyGhz) * 1e9L);
         if (!(exact > 0) || !std::isfinite(exact))
             return { 0, "0" };
-        const int decimals =
-            std::max(0, significant - 1 - static_cast<int>(std::floor(std::log10(exact))));
-        return { rounded(exact, decimals), num(exact, decimals, separator) };
+        const int decimals = decimalsFor(exact, significant);
+        return { workingRounded(exact, decimals), num(exact, decimals, separator) };
     }
 
     long double radiusWith(long double lambda, long double half)
@@ -661,7 +658,7 @@ namespace {
     {
         const long double half = distanceKm * 1000 / 2;
         for (int n = 0; n <= maxDecimals; ++n) {
-            const long double h = rounded(half, n);
+            const long double h = workingRounded(half, n);
             if (!(h > 0))
                 continue;
             if (workingWithin(0.6L * radiusWith(lambda.value, h) + bulgeWith(h), target, 2))
@@ -696,14 +693,16 @@ namespace {
             bool all = true;
             if (midPathWorked(a)) {
                 const HalfPath h = typedHalfPath(a.distanceKm, '.');
-                all = workingWithin(
-                    radiusWith(lambda.value, h.value), rounded(*a.midPath.fresnelRadiusM, 2), 2);
+                all = workingWithin(radiusWith(lambda.value, h.value),
+                    workingRounded(*a.midPath.fresnelRadiusM, 2), 2);
             }
             for (const RateReach &r : a.reach) {
                 for (const auto &[reach, height] : { std::pair { r.reachKm, r.heightM },
                          std::pair { r.fadeReachKm, r.fadeHeightM } }) {
-                    if (all && reach && height && rounded(*reach * 1000 / 2, maxDecimals) > 0)
-                        all = reachHalfPath(*reach, lambda, rounded(*height, 2), '.').has_value();
+                    if (all && reach && height
+                        && workingRounded(*reach * 1000 / 2, maxDecimals) > 0)
+                        all = reachHalfPath(*reach, lambda, workingRounded(*height, 2), '.')
+                                  .has_value();
                 }
             }
             if (all)
@@ -734,12 +733,12 @@ namespace {
             radiusWith(lambda.value, h.value), *m.fresnelRadiusM, 2, "a análise",
             figureText(m.fresnelRadiusM, "m"));
 
-        const int n = fitted(2, rounded(*m.clearRadiusM, 2), 2,
-            [&](int k) { return 0.6L * rounded(*m.fresnelRadiusM, k); });
+        const int n = fitted(2, workingRounded(*m.clearRadiusM, 2), 2,
+            [&](int k) { return 0.6L * workingRounded(*m.fresnelRadiusM, k); });
         out.figure({ "60 % da 1ª zona", num(0.6L, 1, s) + " × raio", {},
                        { num(0.6L, 1, s) + " × " + num(*m.fresnelRadiusM, n, s) }, {}, "m", {},
                        analysisQuote(m.clearRadiusM, "m") },
-            0.6L * rounded(*m.fresnelRadiusM, n), *m.clearRadiusM, 2, "a análise",
+            0.6L * workingRounded(*m.fresnelRadiusM, n), *m.clearRadiusM, 2, "a análise",
             figureText(m.clearRadiusM, "m"));
 
         out.figure(
@@ -773,15 +772,16 @@ namespace {
         }
         // A reach with more digits than a double holds is said with the margin as the analysis
         // writes it; any other with the margin's decimals that give it.
-        const int n = tooLong(num(*reach, 2, s)) ? 2 : fitted(2, rounded(*reach, 2), 2, [&](int k) {
-            return a.distanceKm * std::pow(10.0L, (rounded(marginDb, k) - keptDb) / 20);
-        });
+        const int n =
+            tooLong(num(*reach, 2, s)) ? 2 : fitted(2, workingRounded(*reach, 2), 2, [&](int k) {
+                return a.distanceKm * std::pow(10.0L, (workingRounded(marginDb, k) - keptDb) / 20);
+            });
         out.figure({ label, formula, given,
                        { workingInput(a.distanceKm, s) + " × 10^(("
                            + sumText({ writtenTerm(marginDb, n, s), typedTerm(keptDb, s, true) })
                            + ") ÷ 20)" },
                        {}, "km", {}, analysisQuote(reach, "km") },
-            a.distanceKm * std::pow(10.0L, (rounded(marginDb, n) - keptDb) / 20), *reach, 2,
+            a.distanceKm * std::pow(10.0L, (workingRounded(marginDb, n) - keptDb) / 20), *reach, 2,
             "a análise", figureText(reach, "km"));
 
         const std::string heightLabel = "Altura mínima no meio a "
@@ -793,11 +793,11 @@ namespace {
         }
         const std::string formula60 =
             num(0.6L, 1, s) + " × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × R)";
-        std::optional<HalfPath> h = reachHalfPath(*reach, lambda, rounded(*height, 2), s);
-        if (!h && rounded(*reach * 1000 / 2, maxDecimals) > 0) {
+        std::optional<HalfPath> h = reachHalfPath(*reach, lambda, workingRounded(*height, 2), s);
+        if (!h && workingRounded(*reach * 1000 / 2, maxDecimals) > 0) {
             // The figures written cannot give the program's to its last decimal: the line gives
             // what they give, and a note the program's figure.
-            const long double half = rounded(*reach * 1000 / 2, 3);
+            const long double half = workingRounded(*reach * 1000 / 2, 3);
             const HalfPath mm { num(half, 3, s), num(2 * half, 3, s), half, 2 * half };
             out.figure(
                 { heightLabel, formula60, "d = " + mm.whole + " m e d1 = d2 = " + mm.half + " m",
@@ -959,7 +959,7 @@ std::vector<WorkingLine> workedFigure(Worked w, long double hand, long double pr
 {
     Lines out { separator, {} };
     w.result = num(program, decimals, separator);
-    if (workingWithin(hand, rounded(program, decimals), decimals)) {
+    if (workingWithin(hand, workingRounded(program, decimals), decimals)) {
         out.worked(w);
         return std::move(out.lines);
     }
