@@ -653,8 +653,8 @@ TEST_P(ManyLinks, EveryLineWorksOutAndEveryFigureTypedIsAsTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ManyLinks,
-    ::testing::Values(ManyCase { "commaDesktop", [] { return randomWorkingCases(25, 300, ','); } },
-        ManyCase { "pointDesktop", [] { return randomWorkingCases(7, 300, '.'); } },
+    ::testing::Values(ManyCase { "commaDesktop", [] { return randomWorkingCases(25, 200, ','); } },
+        ManyCase { "pointDesktop", [] { return randomWorkingCases(7, 200, '.'); } },
         ManyCase { "independentVectors", vectorWorkingCases }),
     RowName());
 

@@ -684,28 +684,17 @@ namespace {
             && m.earthBulgeM && m.heightM;
     }
 
-    // The fewest significant figures of λ, from 7, at which the radius at mid-path and the height
-    // at each reach work out from the figures written.
+    // The fewest significant figures of λ, from 7, at which the radius at mid-path works out from
+    // the figures written.
     int wavelengthFigures(const LinkAnalysis &a)
     {
+        if (!midPathWorked(a))
+            return 7;
+        const HalfPath h = typedHalfPath(a.distanceKm, '.');
+        const long double target = workingRounded(*a.midPath.fresnelRadiusM, 2);
         for (int significant = 7; significant < maxDecimals; ++significant) {
             const Wavelength lambda = wavelengthOf(a.frequencyGhz, significant, '.');
-            bool all = true;
-            if (midPathWorked(a)) {
-                const HalfPath h = typedHalfPath(a.distanceKm, '.');
-                all = workingWithin(radiusWith(lambda.value, h.value),
-                    workingRounded(*a.midPath.fresnelRadiusM, 2), 2);
-            }
-            for (const RateReach &r : a.reach) {
-                for (const auto &[reach, height] : { std::pair { r.reachKm, r.heightM },
-                         std::pair { r.fadeReachKm, r.fadeHeightM } }) {
-                    if (all && reach && height
-                        && workingRounded(*reach * 1000 / 2, maxDecimals) > 0)
-                        all = reachHalfPath(*reach, lambda, workingRounded(*height, 2), '.')
-                                  .has_value();
-                }
-            }
-            if (all)
+            if (workingWithin(radiusWith(lambda.value, h.value), target, 2))
                 return significant;
         }
         return maxDecimals;
@@ -918,14 +907,23 @@ bool workingWithin(long double value, long double target, int decimals)
 
 std::string workingInput(double value, char separator)
 {
-    for (int n = 0; n <= 9; ++n) {
-        if (NumText::strToFloat(pointText(value, n), '.') == value)
-            return workingNumber(value, n, separator);
-    }
+    if (!std::isfinite(value))
+        return offScaleWords;
+    if (value == 0)
+        value = 0; // no "-0"
+    // The shortest text that gives the value back; the program's own reading of it decides.
     std::array<char, 400> buffer {};
     const auto written = std::to_chars(
         buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     std::string text(buffer.data(), written.ptr);
+    if (NumText::strToFloat(text, '.') != value) {
+        for (int n = 0; n <= 20; ++n) {
+            if (NumText::strToFloat(pointText(value, n), '.') == value) {
+                text = pointText(value, n);
+                break;
+            }
+        }
+    }
     for (char &ch : text) {
         if (ch == '.')
             ch = separator;
