@@ -273,6 +273,15 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
               "= 10000000003,91 dB; passa do maior inteiro que o relatório guarda, 2147483647, e "
               "o relatório mostra esse extremo, não a margem arredondada (no relatório: "
               "2147483647 DB)" } },
+        // A margin beyond the 64-bit range: the program cannot round it, and the report stopped
+        // with its message; the working says so rather than fail.
+        EdgeCase { "marginBeyondWhatTheProgramRounds",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) { in.stationA.connectorCountText = "4E37"; }),
+            { "Margem do enlace a 11 Mbps: nível do enlace − sensibilidade: "
+              "−9999999999999999538762658202121142272,00 − (−82): longe demais do que o programa "
+              "arredonda a um inteiro, e o relatório parou com a mensagem \"Invalid floating "
+              "point operation\"" } },
         // Every digit a double holds, as typed.
         EdgeCase { "frequencyOfManyDigits",
             with(ownAttenuationExample(),

@@ -18,9 +18,6 @@ namespace {
     using Relation = WorkingClaim::Relation;
 
     constexpr int maxDecimals = workingMostDecimals;
-    // The share of the first zone kept clear, and the tolerance the verdict takes it with.
-    constexpr long double clearShare = 0.6L;
-    constexpr long double shareTolerance = 1e-9L;
     // J(ν) is 0 from here down.
     constexpr long double lossFromNu = -0.78L;
 

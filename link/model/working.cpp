@@ -426,10 +426,22 @@ namespace {
         const char s = out.separator;
         const PathResult &path = c.path;
         const SensitivityChoice &choice = c.sensitivity();
-        const MarginRating rating = c.rating();
         const long double exact = static_cast<long double>(path.linkLevelDb) + choice.sensitivity;
         const std::vector<Term> terms { writtenTerm(path.linkLevelDb, 2, s),
             typedTerm(-choice.sensitivity, s, true) };
+        MarginRating rating;
+        try {
+            rating = c.rating();
+        } catch (const NumText::Error &error) {
+            // Beyond the 64-bit range the program cannot round the margin, and the report
+            // stopped with its message.
+            out.note("Margem do enlace a " + std::string(choice.rateCaption)
+                + ": nível do enlace − sensibilidade: " + sumText(terms)
+                + ": longe demais do que o programa arredonda a um inteiro, e o relatório parou "
+                  "com a mensagem \""
+                + error.message() + "\"");
+            return;
+        }
         const std::string hand = num(sumOf(terms), 2, s);
         const std::string whole = wholeText(rating.margin);
         const long double nearest = std::nearbyint(static_cast<double>(exact));
