@@ -539,6 +539,18 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ProfileWorking,
               "(5,999999999999999 × 10^9) = 0,04996541 m" } }),
     RowName());
 
+TEST(ProfileWorking, SaysWhenItsGroundIsNotANumber)
+{
+    // A height that is not a number, as a crafted tile once gave.
+    const WorkingSection section = Link::profileWorking(
+        traced({ "notANumber", { { 0, 0, 0 }, { 2.5, std::nan(""), 0 }, { 5, 0, 0 } }, "10", "10",
+            2.4, Link::Refraction::Standard, ',', {} }),
+        ',');
+    ASSERT_EQ(section.lines.size(), 1U);
+    EXPECT_EQ(section.lines[0].text,
+        "O perfil tem alturas que não são números: não há conta a fazer com ele.");
+}
+
 TEST(ProfileWorking, SaysWhenThereIsNoWorstPoint)
 {
     // No profile, and sites too close for a point between them.

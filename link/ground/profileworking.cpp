@@ -83,6 +83,24 @@ namespace {
         return std::ceil(units / step) / (scale / step);
     }
 
+    bool finite(const ProfileResult &p)
+    {
+        for (const ProfilePoint &point : p.points) {
+            for (const double figure : { point.distanceKm, point.groundM, point.clutterM,
+                     point.bulgeM, point.lineOfSightM, point.fresnelRadiusM, point.clearanceM }) {
+                if (!std::isfinite(figure))
+                    return false;
+            }
+        }
+        for (const double figure :
+            { p.worstClearanceShare, p.raiseBothM, p.raiseAOnlyM, p.raiseBOnlyM, p.knifeEdgeKm,
+                p.knifeEdgeNu, p.diffractionLossDb, p.elevationAtADeg, p.elevationAtBDeg }) {
+            if (!std::isfinite(figure))
+                return false;
+        }
+        return true;
+    }
+
     class Writer
     {
     public:
@@ -630,6 +648,12 @@ namespace {
     {
         WorkingSection section { "Perfil traçado", {} };
         const std::vector<ProfilePoint> &points = m_p.points;
+        if (!finite(m_p)) {
+            // A profile whose ground held a figure that is not a number has none to work with.
+            section.lines.push_back(noteLine("O perfil tem alturas que não são números: não há "
+                                             "conta a fazer com ele."));
+            return section;
+        }
         if (points.size() < 3 || m_p.worst == 0 || m_p.worst + 1 >= points.size()
             || !(m_traced.frequencyGhz > 0) || !(path() > 0)) {
             section.lines.push_back(
