@@ -115,7 +115,6 @@ namespace {
         const double f = a.path.frequencyGhz;
         const double d = a.path.distanceKm;
         const double rate = a.weather.rainRateMmH;
-        const std::string s(1, w.separator());
         const Carried k = w.carried(rain.coefficients.k, figures + 1);
         const Carried alpha = w.carried(rain.coefficients.alpha, figures + 1);
         lines.push_back(noteLine(w.own("Coeficientes da chuva (ITU-R P.838-3, da regressão da "
@@ -181,7 +180,6 @@ namespace {
             out.c3.text, "", "", "" }));
         lines.push_back(noteLine(w.own("A relação A_p = A0,01 × C1 × p^−(C2 + C3 × log10 p) vale "
                                        "de 0,001 % a 1 % do ano; fora disso diz-se só o limite")));
-        static_cast<void>(s);
         return out;
     }
 
