@@ -119,7 +119,6 @@ private:
     Link::ReportPage reportPage(const Link::Computation &computation) const;
     bool changedSinceComputation() const;
     void putInputs(const Link::LinkFile &file);
-    std::size_t maxTextLength() const;
 
     void radiosOff();
     void checkFrequency();
