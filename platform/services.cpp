@@ -106,10 +106,7 @@ Services systemServices()
     services.print = [](const QString &title, const DrawPages &draw) {
         return printWithDialog(dialogParent(), title, draw);
     };
-    services.setting = [](const QString &key) { return readSetting(settingsPath(), key); };
-    services.keepSetting = [](const QString &key, const QString &value) {
-        return writeSetting(settingsPath(), key, value);
-    };
+    useSettingsFile(services, settingsPath);
     return services;
 }
 
