@@ -21,6 +21,7 @@
 #include "platform/elevation.h"
 #include "platform/guard.h"
 #include "platform/text.h"
+#include "platform/textarea.h"
 
 #include "ui_profilepage.h"
 
@@ -166,6 +167,10 @@ void TProfilePage::build()
     connect(
         ui->ChooseFolderButton, &QPushButton::clicked, this, guarded(&TProfilePage::chooseFolder));
     connect(ui->TraceButton, &QPushButton::clicked, this, guarded(&TProfilePage::trace));
+    // The table takes what a link file keeps, checked where it is typed or pasted.
+    ui->Table->setMaxLength(static_cast<int>(Link::tableMaxLength));
+    connect(ui->Table, &Platform::TTextArea::refused, this,
+        [this](const QString &why) { m_window.services.showError(why); });
     connect(ui->Chart, &TChartView::opened, this, [this] {
         if (!m_profile)
             return;
