@@ -160,7 +160,7 @@ TEST_F(ProfilePage, WhatWasTypedWrongIsNamed)
         { "LatitudeA", "norte", "Latitude de A: " },
         { "LongitudeB", "200", "Longitude de B: " },
         { "AntennaHeightA", "dez",
-            "Altura da antena de A: espera um número de metros, como 10 ou "
+            "Altura da antena de A: espera um número de metros de 0 a 1000, como 10 ou "
             "12,5" },
     };
     pasteTable("0;0\n5,566;0");
