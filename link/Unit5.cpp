@@ -158,17 +158,20 @@ void TForm5::connectHandlers()
     const auto onEdit = [this](QLineEdit *edit, void (TForm5::*handler)()) {
         connect(edit, &QLineEdit::textChanged, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(edit, &QLineEdit::textChanged, this, [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
+        connect(edit, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
     };
     const auto onCombo = [this](Platform::TComboBox *box, void (TForm5::*handler)()) {
         connect(box, &Platform::TComboBox::Change, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(box, &Platform::TComboBox::Change, this, [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
+        connect(box, &Platform::TComboBox::Change, this,
+            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
     };
     const auto onCheck = [this](QCheckBox *box, void (TForm5::*handler)()) {
         connect(box, &QCheckBox::toggled, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(box, &QCheckBox::toggled, this, [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
+        connect(box, &QCheckBox::toggled, this,
+            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
     };
     // A radio button's handler runs when it becomes the chosen one, never when it is cleared.
     const auto onRadio = [this](QRadioButton *button, void (TForm5::*handler)()) {

@@ -277,7 +277,8 @@ std::optional<TForm5::Shared> TForm5::computationToShare(const QString &action)
         const QStringList answers =
             canCompute ? QStringList { again, last, cancel } : QStringList { last, cancel };
         const QString question = canCompute
-            ? QStringLiteral("Os dados mudaram desde o último cálculo. Calcular de novo antes de %1?")
+            ? QStringLiteral(
+                "Os dados mudaram desde o último cálculo. Calcular de novo antes de %1?")
                   .arg(action)
             : QStringLiteral("Os dados mudaram desde o último cálculo, e ainda faltam dados para "
                              "calcular de novo. %1 o último cálculo?")
@@ -312,9 +313,9 @@ std::optional<TForm5::Shared> TForm5::computationToShare(const QString &action)
         question = QStringLiteral("O perfil do terreno foi traçado para outra frequência ou "
                                   "distância que as do cálculo. %1 sem o perfil?");
     }
-    const QStringList answers =
-        belonging && !ui->TabSheet3->isReading() ? QStringList { earlier, without, cancel }
-                                                 : QStringList { without, cancel };
+    const QStringList answers = belonging && !ui->TabSheet3->isReading()
+        ? QStringList { earlier, without, cancel }
+        : QStringList { without, cancel };
     const int answer = m_services.ask({ question.arg(Action), answers });
     if (answer < 0 || answer >= answers.size() || answers[answer] == cancel)
         return std::nullopt;

@@ -125,12 +125,13 @@ void TProfilePage::build()
     for (QLineEdit *box : { ui->AntennaHeightA, ui->AntennaHeightB })
         connect(box, &QLineEdit::textChanged, this, handler(&TProfilePage::showStale));
     connect(ui->Table, &QPlainTextEdit::textChanged, this, handler(&TProfilePage::showStale));
-    connect(ui->Refraction, &QComboBox::currentIndexChanged, this,
-        handler(&TProfilePage::showStale));
+    connect(
+        ui->Refraction, &QComboBox::currentIndexChanged, this, handler(&TProfilePage::showStale));
     connect(ui->UseModel, &QCheckBox::toggled, this, handler(&TProfilePage::showStale));
-    connect(ui->UseDistanceButton, &QPushButton::clicked, this, handler(&TProfilePage::useDistance));
-    connect(ui->ChooseFolderButton, &QPushButton::clicked, this,
-        handler(&TProfilePage::chooseFolder));
+    connect(
+        ui->UseDistanceButton, &QPushButton::clicked, this, handler(&TProfilePage::useDistance));
+    connect(
+        ui->ChooseFolderButton, &QPushButton::clicked, this, handler(&TProfilePage::chooseFolder));
     connect(ui->TraceButton, &QPushButton::clicked, this, handler(&TProfilePage::trace));
     connect(ui->Chart, &TChartView::opened, this, handler(&TProfilePage::openLargerChart));
     setInputs(m_inputs);
@@ -145,8 +146,8 @@ void TProfilePage::useDistance()
         Link::readSites(inputs(), separator);
     if (const auto *error = std::get_if<Link::TypedError>(&sites))
         throw std::runtime_error(error->message);
-    m_window.useDistance(
-        fromStd(Link::distanceText(std::get<Link::TypedSites>(sites).geometry.distanceKm, separator)));
+    m_window.useDistance(fromStd(
+        Link::distanceText(std::get<Link::TypedSites>(sites).geometry.distanceKm, separator)));
 }
 
 void TProfilePage::openLargerChart()
@@ -219,9 +220,9 @@ void TProfilePage::chooseFolder()
 void TProfilePage::showFolder()
 {
     const QString folder = m_window.services.setting(folderSetting);
-    ui->ModelFolder->setText(folder.isEmpty() ? QStringLiteral("Nenhuma pasta de modelo escolhida.")
-                                              : QStringLiteral("Modelo: ")
-                + Platform::outsideText(folder));
+    ui->ModelFolder->setText(folder.isEmpty()
+            ? QStringLiteral("Nenhuma pasta de modelo escolhida.")
+            : QStringLiteral("Modelo: ") + Platform::outsideText(folder));
 }
 
 // The distance and azimuths as the coordinates are typed, and whether the distance typed for the
@@ -244,13 +245,15 @@ void TProfilePage::showGeometry()
             { in.siteB.latitude, Link::Axis::Latitude },
             { in.siteB.longitude, Link::Axis::Longitude },
         };
-        const bool typedWrong = std::any_of(std::begin(boxes), std::end(boxes), [&](const auto &box) {
-            return !box.first.empty()
-                && std::holds_alternative<Link::CoordinateError>(
-                    Link::readCoordinate(box.first, box.second, separator));
-        });
-        ui->Geometry->setText(typedWrong ? fromStd(error->message) + u'.'
-                                         : QStringLiteral("Digite as coordenadas dos dois locais."));
+        const bool typedWrong =
+            std::any_of(std::begin(boxes), std::end(boxes), [&](const auto &box) {
+                return !box.first.empty()
+                    && std::holds_alternative<Link::CoordinateError>(
+                        Link::readCoordinate(box.first, box.second, separator));
+            });
+        ui->Geometry->setText(typedWrong
+                ? fromStd(error->message) + u'.'
+                : QStringLiteral("Digite as coordenadas dos dois locais."));
         return;
     }
     const Link::SitesGeometry &g = std::get<Link::TypedSites>(sites).geometry;
@@ -328,11 +331,10 @@ void TProfilePage::showProfile()
                "para ver o nível com ela";
     }
     ui->Verdict->setText(fromStd(Link::verdictText(p.verdict)));
-    ui->Figures->setText(
-        fromStd("Pior ponto: " + Link::worstPointText(p) + "\nAlturas que livram 60 % da 1ª zona: "
-            + Link::clearingHeightsText(p) + "\nÂngulo de elevação: " + Link::elevationText(p)
-            + "\nPerda por obstáculos (Bullington): " + Link::obstacleLossText(p, computation)
-            + loss));
+    ui->Figures->setText(fromStd("Pior ponto: " + Link::worstPointText(p)
+        + "\nAlturas que livram 60 % da 1ª zona: " + Link::clearingHeightsText(p)
+        + "\nÂngulo de elevação: " + Link::elevationText(p)
+        + "\nPerda por obstáculos (Bullington): " + Link::obstacleLossText(p, computation) + loss));
     ui->Chart->setProfile(p,
         fromStd(Link::verdictText(p.verdict) + ". Pior ponto: " + Link::worstPointText(p) + "."));
 }
@@ -359,8 +361,8 @@ void TProfilePage::trace()
     const std::uint64_t read = ++m_read;
     // The table alone is traced at once: it needs no model, and takes milliseconds.
     if (folder.isEmpty()) {
-        finishTrace(read,
-            Link::traceProfile(now, std::get<Link::TypedGround>(typed), nullptr, nullptr));
+        finishTrace(
+            read, Link::traceProfile(now, std::get<Link::TypedGround>(typed), nullptr, nullptr));
         return;
     }
     if (folder != m_modelFolder) {
@@ -374,11 +376,12 @@ void TProfilePage::trace()
     ui->Status->setText(QStringLiteral("Lendo o modelo de elevação…"));
     ui->TraceButton->setEnabled(false);
     m_reader = std::thread([this, read, abandoned, model = m_model, folder, now,
+                               openModel = m_window.services.openElevationModel,
                                typed = std::get<Link::TypedGround>(std::move(typed))] {
         std::optional<ModelGround> ground;
         const auto open = [&]() -> Link::GroundModel & {
             if (!*model)
-                *model = Platform::openElevationModel(folder);
+                *model = openModel(folder);
             return ground.emplace(**model);
         };
         Link::TraceOutcome outcome;
@@ -387,8 +390,7 @@ void TProfilePage::trace()
         } catch (const std::exception &error) {
             outcome = { std::nullopt, error.what(), false };
         }
-        if (abandoned->load() || outcome.abandoned)
-            return;
+        // Posted even when abandoned: the page drops it by its id.
         QMetaObject::invokeMethod(
             this,
             [this, read, outcome = std::move(outcome)]() mutable {

@@ -85,8 +85,8 @@ void TWorkingPage::refresh()
         return;
     std::vector<Link::WorkingSection> shown;
     QString failure;
-    Platform::runGuarded([&failure](const QString &message) { failure = message; },
-        [&] { shown = sections(); });
+    Platform::runGuarded(
+        [&failure](const QString &message) { failure = message; }, [&] { shown = sections(); });
     const std::optional<QString> stopped = m_window.stopped ? m_window.stopped() : std::nullopt;
     if (!failure.isEmpty()) {
         shown.clear();
@@ -122,8 +122,7 @@ void TWorkingPage::refreshNotice()
             : QStringLiteral("Os dados mudaram: esta é a memória do último cálculo, não a dos "
                              "dados como estão agora."));
     ui->Notice->setVisible(computed && !ui->Text->isHidden()
-        && (stopped
-            || (m_window.changedSinceComputation && m_window.changedSinceComputation())));
+        && (stopped || (m_window.changedSinceComputation && m_window.changedSinceComputation())));
 }
 
 // Plain text through a cursor, a title in bold: nothing the user typed is read as markup. The

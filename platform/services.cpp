@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/elevation.h"
 #include "platform/paths.h"
 #include "platform/print.h"
 #include "platform/settings.h"
@@ -110,6 +111,7 @@ Services systemServices()
     services.keepSetting = [](const QString &key, const QString &value) {
         return writeSetting(settingsPath(), key, value);
     };
+    services.openElevationModel = [](const QString &folder) { return openElevationModel(folder); };
     return services;
 }
 

@@ -190,8 +190,8 @@ TEST(GroundFromTable, RunsTheGroundStraightBetweenTypedPointsAndHoldsItBeyond)
     EXPECT_DOUBLE_EQ(samples[200].groundM, 110);
     EXPECT_DOUBLE_EQ(samples[200].clutterM, 0);
     // What stands on a row stands at that row's distance alone.
-    const auto standing = std::count_if(samples.begin(), samples.end(),
-        [](const ProfileSample &s) { return s.clutterM > 0; });
+    const auto standing = std::count_if(
+        samples.begin(), samples.end(), [](const ProfileSample &s) { return s.clutterM > 0; });
     EXPECT_EQ(standing, 2);
 }
 

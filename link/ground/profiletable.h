@@ -35,11 +35,11 @@ std::variant<std::vector<ProfileSample>, TableError> readProfileTable(
 
 // The table alone, from A to B over `distanceKm`: the ground runs straight between the typed points
 // (and holds the nearest one's height before the first and after the last); what stands on a
-// row stands at its distance only. The samples are an even grid from A to B, every 10 m (more widely beyond 100 km: at most
-// 10000 grid points), and the typed points within the path among them, so that the worst point
-// between two typed points, where the clearance's parabola may dip, is found to well within a
-// millimetre. No samples when `distanceKm` is not above 0; flat ground at sea level for an empty
-// table.
+// row stands at its distance only. The samples are an even grid from A to B, every 10 m (more
+// widely beyond 100 km: at most 10000 grid points), and the typed points within the path among
+// them, so that the worst point between two typed points, where the clearance's parabola may dip,
+// is found to well within a millimetre. No samples when `distanceKm` is not above 0; flat ground at
+// sea level for an empty table.
 std::vector<ProfileSample> groundFromTable(
     const std::vector<ProfileSample> &table, double distanceKm);
 

@@ -56,7 +56,7 @@ namespace {
 
     // The highest mast or tower a link stands on, and the highest frequency the zone is drawn
     // for: beyond them a typed figure is a slip, not a site.
-    constexpr double highestAntennaM = 1000;
+    constexpr double highestAntennaM = 10000;
     constexpr double highestFrequencyGhz = 1000;
 
     TracedProfile profileOf(const TraceRequest &request, const TypedGround &typed,
@@ -74,8 +74,8 @@ namespace {
 
     // A profile needs a point of the ground between the antennas: sites closer than the model's
     // cell, or than the table's step with no row between them, have none.
-    TraceOutcome analysed(TracedProfile profile, std::string status, const TypedGround &typed,
-        char separator)
+    TraceOutcome analysed(
+        TracedProfile profile, std::string status, const TypedGround &typed, char separator)
     {
         if (profile.result.points.empty()) {
             return { std::nullopt,
@@ -87,8 +87,8 @@ namespace {
         return { std::move(profile), std::move(status), false };
     }
 
-    TraceOutcome fromTable(const TraceRequest &request, const TypedGround &typed,
-        std::string status)
+    TraceOutcome fromTable(
+        const TraceRequest &request, const TypedGround &typed, std::string status)
     {
         return analysed(profileOf(request, typed,
                             groundFromTable(typed.table, typed.geometry.distanceKm), "tabela"),
@@ -125,8 +125,8 @@ std::variant<TypedGround, TypedError> readTypedGround(const TraceRequest &reques
         t.a = std::get<TypedSites>(sites).a;
         t.b = std::get<TypedSites>(sites).b;
         t.geometry = std::get<TypedSites>(sites).geometry;
-        const std::string metres = std::string("um número de metros de 0 a 1000, como 10 ou 12")
-            + separator + "5";
+        const std::string metres =
+            std::string("um número de metros de 0 a 10000, como 10 ou 12") + separator + "5";
         t.antennaAM = quantity(in.siteA.antennaHeight, separator, "Altura da antena de A", metres,
             false, highestAntennaM);
         t.antennaBM = quantity(in.siteB.antennaHeight, separator, "Altura da antena de B", metres,
@@ -176,23 +176,25 @@ TraceOutcome traceProfile(const TraceRequest &request, const TypedGround &typed,
             return { std::nullopt, {}, true };
         if (const auto *failure = std::get_if<GroundFailure>(&cell))
             return { std::nullopt, failure->message, false };
-        const std::vector<PathPoint> points =
-            pointsAlong(typed.a, typed.b, std::get<double>(cell));
+        const std::vector<PathPoint> points = pointsAlong(typed.a, typed.b, std::get<double>(cell));
         const std::variant<std::vector<double>, GroundFailure> heights =
             model.heights(points, abandoned);
-        if (isAbandoned())
-            return { std::nullopt, {}, true };
         if (const auto *gap = std::get_if<GroundFailure>(&heights)) {
+            if (isAbandoned())
+                return { std::nullopt, {}, true };
             std::string status = gap->message;
             if (gap->point && *gap->point < points.size())
-                status += " (o ponto a " + fixed(points[*gap->point].distanceKm, 2, request.separator)
-                    + " km de A)";
+                status += " (o ponto a "
+                    + fixed(points[*gap->point].distanceKm, 2, request.separator) + " km de A)";
             return { std::nullopt, std::move(status), false };
         }
         const std::vector<double> &h = std::get<std::vector<double>>(heights);
+        if (h.size() != points.size())
+            return { std::nullopt, "O modelo de elevação não deu a altura de todos os pontos.",
+                false };
         std::vector<ProfileSample> samples;
         samples.reserve(points.size());
-        for (std::size_t i = 0; i < points.size() && i < h.size(); ++i)
+        for (std::size_t i = 0; i < points.size(); ++i)
             samples.push_back({ points[i].distanceKm, h[i], 0 });
         const bool withTable = !typed.table.empty();
         if (withTable)

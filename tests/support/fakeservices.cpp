@@ -1,5 +1,7 @@
 #include "tests/support/fakeservices.h"
 
+#include "platform/elevation.h"
+
 Platform::Services FakeServices::services()
 {
     Platform::Services s;
@@ -45,6 +47,9 @@ Platform::Services FakeServices::services()
         settings.insert(key, value);
         events << QStringLiteral("setting %1 %2").arg(key, value);
         return std::nullopt;
+    };
+    s.openElevationModel = [this](const QString &folder) {
+        return elevationModel ? elevationModel(folder) : Platform::openElevationModel(folder);
     };
     return s;
 }
