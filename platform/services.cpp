@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/elevation.h"
 #include "platform/paths.h"
 #include "platform/print.h"
 #include "platform/settings.h"
@@ -107,6 +108,7 @@ Services systemServices()
         return printWithDialog(dialogParent(), title, draw);
     };
     useSettingsFile(services, settingsPath);
+    services.openElevationModel = [](const QString &folder) { return openElevationModel(folder); };
     return services;
 }
 

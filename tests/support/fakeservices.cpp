@@ -1,5 +1,7 @@
 #include "tests/support/fakeservices.h"
 
+#include "platform/elevation.h"
+
 Platform::Services FakeServices::services()
 {
     Platform::Services s;
@@ -51,6 +53,9 @@ Platform::Services FakeServices::services()
         settings.insert(key, json);
         events << QStringLiteral("setting %1 %2").arg(key, json);
         return std::nullopt;
+    };
+    s.openElevationModel = [this](const QString &folder) {
+        return elevationModel ? elevationModel(folder) : Platform::openElevationModel(folder);
     };
     return s;
 }
