@@ -429,11 +429,12 @@ Link::TracedProfile traced(const ProfileCase &c)
     input.antennaBM = NumText::strToFloat(c.mastB, c.separator);
     input.frequencyGhz = c.frequencyGhz;
     input.k = Link::refractionFactor(c.refraction);
-    Link::GroundInputs ground;
-    ground.refraction = c.refraction;
-    ground.siteA.antennaHeight = c.mastA;
-    ground.siteB.antennaHeight = c.mastB;
-    return { ground, c.frequencyGhz, {}, "tabela", Link::analyseProfile(input) };
+    Link::TraceRequest request;
+    request.inputs.refraction = c.refraction;
+    request.inputs.siteA.antennaHeight = c.mastA;
+    request.inputs.siteB.antennaHeight = c.mastB;
+    request.separator = c.separator;
+    return { request, c.frequencyGhz, {}, "tabela", Link::analyseProfile(input) };
 }
 
 class ProfileWorking : public ::testing::TestWithParam<ProfileCase>
@@ -461,7 +462,7 @@ TEST_P(ProfileWorking, WorksOutEveryFigureOfTheProfile)
             : static_cast<double>(handCalc(
                 found.line.substr(at + 40, found.line.rfind(" m") - at - 40), c.separator));
     };
-    const auto centimetresUp = [](double metres) { return std::ceil(metres * 100) / 100; };
+    const auto centimetresUp = [](double metres) { return Link::raiseWrittenM(metres); };
     if (p.verdict == Link::PathVerdict::Clear) {
         EXPECT_EQ(lineStarting(sections, "Subir").line, "");
     } else {
@@ -603,8 +604,8 @@ std::vector<TypedFigure> typedFigures(const WorkingCase &w)
             figures.push_back({ "Margem a " + r.rate + ":", " − (", ")", r.sensitivityDbm, 0 });
     }
     if (w.profile) {
-        for (const auto &[who, mast] : { std::pair { "A", &w.profile->inputs.siteA },
-                 std::pair { "B", &w.profile->inputs.siteB } }) {
+        for (const auto &[who, mast] : { std::pair { "A", &w.profile->request.inputs.siteA },
+                 std::pair { "B", &w.profile->request.inputs.siteB } }) {
             if (!mast->antennaHeight.empty())
                 figures.push_back({ std::string("Topo de ") + who, " + ", " = ",
                     NumText::strToFloat(mast->antennaHeight, s), 0 });

@@ -174,7 +174,7 @@ namespace {
         double typed = 0;
         bool read = false;
         try {
-            typed = NumText::strToFloat(typedMast, m_s);
+            typed = NumText::strToFloat(typedMast, m_traced.request.separator);
             read = foot.groundM + typed == foot.lineOfSightM;
         } catch (const NumText::Error &) {
             read = false;
@@ -198,7 +198,7 @@ namespace {
     void Writer::worstPoint()
     {
         const ProfilePoint &w = m_p.points[m_p.worst];
-        const double k = refractionFactor(m_traced.inputs.refraction);
+        const double k = refractionFactor(m_traced.request.inputs.refraction);
         const long double d1 = fromA(w);
         const long double d = path();
         const long double lambdaExact =
@@ -248,7 +248,7 @@ namespace {
             + " km de A, num caminho de " + all + " m: d1 = " + x + " m, d2 = " + y
             + " m (no perfil: " + worstPointText(m_p) + ")");
         figure({ "Curvatura da Terra", "d1 × d2 ÷ (2 × k × R)",
-                   "k = " + std::string(refractionText(m_traced.inputs.refraction))
+                   "k = " + std::string(refractionText(m_traced.request.inputs.refraction))
                        + " e R = 6371000 m",
                    { x + " × " + y + " ÷ (2 × " + m_kText + " × 6371000)" }, {}, "m", {}, {} },
             xValue * (dValue - xValue) / (2 * static_cast<long double>(k) * profileEarthRadiusM),
@@ -369,7 +369,8 @@ namespace {
             }
             const ProfilePoint &at = points[most];
             const long double d1 = fromA(at);
-            const long double exactUp = std::ceil(static_cast<long double>(need) * 100) / 100;
+            // As the pages write it (raiseWrittenM): rounded up to the centimetre.
+            const long double exactUp = raiseWrittenM(need);
             // The radius, the clearance and the distances with the decimals, and the need with
             // those, that round up to the same centimetre as the need itself.
             int m = 2;
@@ -385,7 +386,8 @@ namespace {
                     : kind.scale == 1  ? base * whole / (whole - first)
                                        : base * whole / first;
                 for (q = 3; q < maxDecimals && !found; ++q)
-                    found = upToTheCentimetre(hand, q) == exactUp;
+                    found = std::nearbyint(upToTheCentimetre(hand, q) * 100)
+                        == std::nearbyint(exactUp * 100);
             }
             if (found) {
                 --m;
@@ -613,7 +615,7 @@ namespace {
         const Height &toTop, double program)
     {
         const std::string cell = NumText::str(program, 1, 2) + "°";
-        const long double k = refractionFactor(m_traced.inputs.refraction);
+        const long double k = refractionFactor(m_traced.request.inputs.refraction);
         const long double radius = k * profileEarthRadiusM;
         const long double d = workingRounded(path(), m_distanceDecimals);
         const std::string dText = n(d, m_distanceDecimals);
@@ -660,9 +662,9 @@ namespace {
                 noteLine("O perfil não tem pontos entre as antenas: não há pior ponto."));
             return section;
         }
-        m_kText = factorExpression(m_traced.inputs.refraction);
-        m_topA = topOf(points.front(), m_traced.inputs.siteA.antennaHeight, "A");
-        m_topB = topOf(points.back(), m_traced.inputs.siteB.antennaHeight, "B");
+        m_kText = factorExpression(m_traced.request.inputs.refraction);
+        m_topA = topOf(points.front(), m_traced.request.inputs.siteA.antennaHeight, "A");
+        m_topB = topOf(points.back(), m_traced.request.inputs.siteB.antennaHeight, "B");
         worstPoint();
         clearingHeights();
         obstacleLoss();

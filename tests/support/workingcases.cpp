@@ -195,12 +195,12 @@ Link::TracedProfile profileFor(Draw &draw, double frequencyGhz, char s)
     static const std::array<Link::Refraction, 3> refractions { Link::Refraction::Standard,
         Link::Refraction::None, Link::Refraction::Bad };
     Link::TracedProfile traced;
-    traced.inputs.refraction = draw.oneOf(refractions);
+    traced.request.inputs.refraction = draw.oneOf(refractions);
     traced.frequencyGhz = frequencyGhz;
     traced.source = "tabela";
     Link::ProfileInput input;
     input.frequencyGhz = frequencyGhz;
-    input.k = Link::refractionFactor(traced.inputs.refraction);
+    input.k = Link::refractionFactor(traced.request.inputs.refraction);
     const double length = draw.chance(20) ? draw.between(0.02, 0.5) : draw.between(0.5, 60);
     const std::size_t between = 1 + draw.below(6);
     const double base = draw.between(0, 900);
@@ -217,8 +217,9 @@ Link::TracedProfile profileFor(Draw &draw, double frequencyGhz, char s)
         { std::round(length * 1000) / 1000, std::round(draw.between(0, 900) * 10) / 10, 0 });
     input.antennaAM = std::round(draw.between(2, 60) * 2) / 2;
     input.antennaBM = std::round(draw.between(2, 60) * 10) / 10;
-    traced.inputs.siteA.antennaHeight = typed(input.antennaAM, 1, s);
-    traced.inputs.siteB.antennaHeight = typed(input.antennaBM, 1, s);
+    traced.request.inputs.siteA.antennaHeight = typed(input.antennaAM, 1, s);
+    traced.request.inputs.siteB.antennaHeight = typed(input.antennaBM, 1, s);
+    traced.request.separator = s;
     traced.result = Link::analyseProfile(input);
     return traced;
 }
