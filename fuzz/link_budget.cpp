@@ -4,7 +4,8 @@
 // gauge stays in its range; every failure is a number error with one of the program's texts: an
 // arithmetic one, or a refused text quoting one of the texts typed (or the empty spark gap text
 // when neither box is ticked). The analysis of a computation that reached its end never fails,
-// and its figures are finite or off the scale.
+// and its figures are finite or off the scale; nor does its working, with the year's at the
+// course's receiver, and no line of it writes a figure the program could not.
 //
 // The input is lines. The first line's first character is the separator ('.' a point, anything
 // else a comma) and its next eight are the ticks, '1' ticked: station A's mW, dBm, spark gap yes
@@ -22,8 +23,12 @@
 
 #include "fuzz/check.h"
 #include "link/model/analysistext.h"
+#include "link/model/availabilityworking.h"
+#include "link/model/computation.h"
 #include "link/model/linkanalysis.h"
 #include "link/model/linkbudget.h"
+#include "link/model/receivers.h"
+#include "link/model/working.h"
 #include "numtext/numtext.h"
 
 namespace {
@@ -124,6 +129,30 @@ bool finiteOrNone(const Link::OptionalFigure &figure)
     return !figure || std::isfinite(*figure);
 }
 
+// The working of the computation and of its year, on either desktop.
+void checkWorking(const Link::StationsResult &stations, const Link::PathResult &path,
+    const Link::LinkAnalysis &analysis, std::string_view data)
+{
+    Link::Computation c;
+    c.stations = stations;
+    c.path = path;
+    c.analysis = analysis;
+    const Link::Receiver &receiver = Link::standardReceivers().front();
+    const Link::LinkAvailability year =
+        Link::linkAvailability(analysis, receiver, receiver, Link::PathWeather {});
+    for (const char separator : { ',', '.' }) {
+        Link::WorkingExtras extras;
+        extras.availability = Link::availabilityWorking(year, "N", true, separator);
+        for (const Link::WorkingSection &section : Link::workingOf(c, separator, extras)) {
+            for (const Link::WorkingLine &line : section.lines) {
+                for (const char *garbage : { "nan", "inf" })
+                    require(line.text.find(garbage) == std::string::npos,
+                        "the working writes only figures", data);
+            }
+        }
+    }
+}
+
 // The analysis of a computation that reached its end never fails, and agrees with the report.
 void checkAnalysis(
     const Link::StationsResult &stations, const Link::PathResult &path, std::string_view data)
@@ -151,6 +180,7 @@ void checkAnalysis(
         const std::string power = Link::powerText(a.eirpAW);
         require(!power.empty() && power.find('E') == std::string::npos,
             "the power is written in plain digits", data);
+        checkWorking(stations, path, a, data);
     } catch (const NumText::Error &error) {
         Fuzz::fail(std::string("the analysis failed: ") + error.message(), data);
     }

@@ -481,7 +481,15 @@ INSTANTIATE_TEST_SUITE_P(Texts, AvailabilityTexts,
         AvailabilityTextCase { "atMostRoundsUp", { 98.59562, Bound::Below }, "< 98.6 %" },
         AvailabilityTextCase { "atMostRoundsUpAtTheDigit", { 97.01, Bound::Below }, "< 97.1 %" },
         AvailabilityTextCase {
-            "tooCloseToAHundred", { 100 - 1e-13, Bound::Exact }, "> 99.9999999999 %" }),
+            "tooCloseToAHundred", { 100 - 1e-13, Bound::Exact }, "> 99.9999999999 %" },
+        // A bound a hair under its digit is not rounded up to it: it would claim more than is
+        // true. One held a few units of its last binary place off the digit is at the digit.
+        AvailabilityTextCase {
+            "atLeastAHairUnderTheDigit", { 99.99899999995, Bound::Above }, "> 99.9989 %" },
+        AvailabilityTextCase {
+            "atLeastTheDigitAsADoubleHoldsIt", { 100 - 0.001, Bound::Above }, "> 99.999 %" },
+        AvailabilityTextCase {
+            "atMostAHairOverTheDigit", { 98.60000000005, Bound::Below }, "< 98.7 %" }),
     RowName());
 
 TEST(Texts, SharesAndTimesOfTheYear)
@@ -508,6 +516,47 @@ TEST(Texts, SharesAndTimesOfTheYear)
     EXPECT_EQ(time(0.0001), "< 0.001 min/ano");
     EXPECT_EQ(time(5.33, Bound::Below), "< 5.4 min/ano");
 }
+
+// A margin a hair from 0 dB: the year takes the exact margin (at 0 dB or less the link is down
+// all year), the fastest rate without margin is the first above 0 dB, and the table's margin says
+// which side of 0 dB it lies on.
+struct HairCase
+{
+    const char *name;
+    double marginDb;
+    const char *marginText;
+    bool upSomeOfTheYear;
+};
+
+class MarginAHairFromZero : public ::testing::TestWithParam<HairCase>
+{
+};
+
+TEST_P(MarginAHairFromZero, IsOneDecisionForTheTableAndTheFastestRate)
+{
+    const HairCase &c = GetParam();
+    // At −60 dBm, a rate that needs the margin given, then one that keeps 20 dB.
+    const Link::Receiver mine { "Meu rádio",
+        { { "justa", -60 - c.marginDb }, { "folgada", -80 } } };
+    const Link::LinkAvailability a = Link::linkAvailability(
+        Link::PathFigures { 5, 5.8, -60, -60 }, mine, mine, Link::PathWeather {});
+    const Link::AvailabilityTable table = Link::availabilityTable(a.atB, 'B', true);
+    EXPECT_EQ(table.rows[0][2], c.marginText);
+    EXPECT_EQ(table.rows[0][6] == "fora do ar o ano todo", !c.upSomeOfTheYear);
+    EXPECT_EQ(
+        Link::rateText(a.atB, a.atB.fastestWithoutMargin), c.upSomeOfTheYear ? "justa" : "folgada");
+    EXPECT_NE(table.summary.find(std::string("Mais rápida sem folga: ")
+                  + (c.upSomeOfTheYear ? "justa" : "folgada") + ";"),
+        std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, MarginAHairFromZero,
+    ::testing::Values(HairCase { "justBelow", -0.004, "-0.00", false },
+        HairCase { "aBillionthBelow", -1e-9, "-0.00", false },
+        HairCase { "zero", 0, "0.00", false }, HairCase { "aBillionthAbove", 1e-9, "+0.00", true },
+        HairCase { "justAbove", 0.004, "+0.00", true },
+        HairCase { "halfAHundredth", 0.005, "0.01", true }),
+    RowName());
 
 TEST(Texts, SayWhatTheModelsLeaveOut)
 {

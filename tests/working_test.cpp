@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include "link/ground/profileworking.h"
 #include "link/model/computation.h"
 #include "link/model/working.h"
+#include "numtext/numtext.h"
 #include "tests/support/handcalc.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/rows.h"
+#include "tests/support/workingcases.h"
 #include "tests/support/workingcheck.h"
 
 namespace {
@@ -193,8 +196,106 @@ INSTANTIATE_TEST_SUITE_P(Separators, CatalogueExample,
                 "114.02 dB (no relatório: -114.02 DBm)",
                 "Nível recebido em A: P(B) + G(B) − perdas(B) − atenuação + G(A) − perdas(A): "
                 "20.00 + 24 − 3.13 − 114.02 + 24 − 4.94 = −54.09 dBm (na análise: -54.09 dBm)",
-                // The spark gap's report cell keeps the program's own comma.
-                "Centelhador de A: sim, perda de 1.25 dB (no relatório: -1,25 DB)" } }),
+                // The report writes the spark gap's loss with the program's own comma: the
+                // working names the cell rather than copy a comma among its points.
+                "Centelhador de A: sim, perda de 1.25 dB (no relatório: a mesma perda, que ele "
+                "escreve sempre com vírgula)",
+                "Centelhador de B: não, perda de 0 dB (no relatório: -0 DB)" } }),
+    RowName());
+
+LinkBudgetInput with(LinkBudgetInput input, const std::function<void(LinkBudgetInput &)> &change)
+{
+    change(input);
+    return input;
+}
+
+// Links at the edges a student meets: each named line stands as written, and every line works out
+// by hand.
+struct EdgeCase
+{
+    const char *name;
+    LinkBudgetInput input;
+    std::vector<std::string> lines;
+};
+
+class EdgeLinks : public ::testing::TestWithParam<EdgeCase>
+{
+};
+
+TEST_P(EdgeLinks, AreWorkedOutAsTyped)
+{
+    const EdgeCase &c = GetParam();
+    const auto sections = Link::workingOf(computationOf(c.input), ',');
+    expectEveryLineWorksOut(sections, ',');
+    for (const std::string &line : c.lines)
+        EXPECT_EQ(lineStarting(sections, line.substr(0, line.find(':') + 1)).line, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
+    ::testing::Values(
+        // The mid-path works with the distance typed, 12313 m, whose half has a decimal.
+        EdgeCase { "distanceWithAHalfMetre",
+            with(catalogueExample(), [](LinkBudgetInput &in) { in.distanceText = "12,313"; }),
+            { "Raio da 1ª zona de Fresnel no meio: √(λ × d1 × d2 ÷ d), com d = 12313 m e d1 = d2 "
+              "= d ÷ 2 = 6156,5 m: √(0,1249135 × 6156,5 × 6156,5 ÷ 12313) = 19,61 m (na análise: "
+              "19.61 m)" } },
+        // −160 dB of margin: reaches of a few hundredths of a millimetre, whose halves are
+        // written until they are not 0 m.
+        EdgeCase { "reachOfAHundredthOfAMillimetre",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) {
+                    in.stationA.antennaGainText = "-70";
+                    in.stationB.antennaGainText = "-70";
+                }),
+            { "Alcance a 11 Mbps sem folga: d × 10^((margem − folga) ÷ 20), com d = 5 km, a margem "
+              "da direção mais fraca (em B) e folga de 0 dB: 5 × 10^((−160,09 − 0) ÷ 20) = 0,00 "
+              "km (na análise: 0.00 km)",
+                "Altura mínima no meio a 0,00 km: 0,6 × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × "
+                "R), com d = 0,00004 m e d1 = d2 = 0,00002 m: 0,6 × √(0,1249135 × 0,00002 × "
+                "0,00002 ÷ 0,00004) + 0,00002 × 0,00002 ÷ (2 × 4 ÷ 3 × 6371000) = 0,00 m (na "
+                "análise: 0.00 m)" } },
+        // −400 dB: the reach's half is 0 m to the last decimal written, and the line says so
+        // rather than divide by 0.
+        EdgeCase { "reachOfNothing",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) {
+                    in.stationA.antennaGainText = "-200";
+                    in.stationB.antennaGainText = "-200";
+                }),
+            { "Altura mínima no meio a 0,00 km: 0,6 × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × "
+              "R), com d1 = d2 = d ÷ 2; a distância é curta demais para d1 e d2 em metros com 15 "
+              "casas, e a altura fica em 0,00 m (na análise: 0.00 m)" } },
+        // A margin beyond the 32-bit range is kept at its end, not rounded.
+        EdgeCase { "marginBeyondTheReportsRange",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) { in.stationB.antennaGainText = "1E10"; }),
+            { "Margem do enlace a 11 Mbps: nível do enlace − sensibilidade: 9999999921,91 − (−82) "
+              "= 10000000003,91 dB; passa do maior inteiro que o relatório guarda, 2147483647, e "
+              "o relatório mostra esse extremo, não a margem arredondada (no relatório: "
+              "2147483647 DB)" } },
+        // A margin beyond the 64-bit range: the program cannot round it, and the report stopped
+        // with its message; the working says so rather than fail.
+        EdgeCase { "marginBeyondWhatTheProgramRounds",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) { in.stationA.connectorCountText = "4E37"; }),
+            { "Margem do enlace a 11 Mbps: nível do enlace − sensibilidade: "
+              "−9999999999999999538762658202121142272,00 − (−82): longe demais do que o programa "
+              "arredonda a um inteiro, e o relatório parou com a mensagem \"Invalid floating "
+              "point operation\"" } },
+        // Every digit a double holds, as typed.
+        EdgeCase { "frequencyOfManyDigits",
+            with(ownAttenuationExample(),
+                [](LinkBudgetInput &in) { in.frequencyText = "5,999999999999999"; }),
+            { "Comprimento de onda: λ = c ÷ f, com f = 5,999999999999999 GHz: 299792458 ÷ "
+              "(5,999999999999999 × 10^9) = 0,04996541 m" } },
+        // Levels of sixteen digits and more are said, not worked: their last decimals are noise.
+        EdgeCase { "levelsBeyondWhatADoubleHolds",
+            with(catalogueExample(),
+                [](LinkBudgetInput &in) { in.stationB.antennaGainText = "1E15"; }),
+            { "Nível recebido em B: P(A) + G(A) − perdas(A) − atenuação + G(B) − perdas(B): 20,00 "
+              "+ 24 − 4,94 − 114,02 + 1000000000000000 − 3,13: o resultado tem mais algarismos do "
+              "que o programa guarda de um número (cerca de 16), e não se confere à mão (na "
+              "análise: 999999999999921.88 dBm)" } }),
     RowName());
 
 TEST(OwnAttenuationExample, TakesTheTypedAttenuationAndTheWeakerDirection)
@@ -281,7 +382,7 @@ TEST(Working, SaysAReachIsOffTheScale)
 TEST(Working, PlacesTheOtherPartsAfterTheAnalysis)
 {
     Link::WorkingExtras extras;
-    extras.profile = WorkingSection { "Perfil: pior ponto", { Link::noteLine("perfil") } };
+    extras.profile = WorkingSection { "Perfil traçado", { Link::noteLine("perfil") } };
     extras.availability = { { "Disponibilidade em B", { Link::noteLine("B") } },
         { "Disponibilidade em A", { Link::noteLine("A") } } };
     const auto sections = Link::workingOf(computationOf(catalogueExample()), ',', extras);
@@ -290,7 +391,7 @@ TEST(Working, PlacesTheOtherPartsAfterTheAnalysis)
         titles.push_back(s.title);
     EXPECT_EQ(titles,
         (std::vector<std::string> { "Constantes", "Estação A", "Estação B", "Enlace", "Análise",
-            "Perfil: pior ponto", "Disponibilidade em B", "Disponibilidade em A" }));
+            "Perfil traçado", "Disponibilidade em B", "Disponibilidade em A" }));
 }
 
 TEST(Working, IsWrittenAsPlainTextSectionBySection)
@@ -307,72 +408,277 @@ TEST(Working, IsWrittenAsPlainTextSectionBySection)
         "conectores: 2 × 0,25 = 0,50 dB (no relatório: -0.50 DB)\n\nEnlace\nNível do enlace\n");
 }
 
-// 5 km at 5,8 GHz from A (ground 100 m, a 15 m mast) to B (98 m, a 20 m mast), over a rise of
-// 110 m at 2,35 km with 5 m of trees, and 105 m at 3 km.
-Link::TracedProfile tracedProfile(Link::Refraction refraction)
-{
-    Link::ProfileInput input;
-    input.samples = { { 0, 100, 0 }, { 2.35, 110, 5 }, { 3, 105, 0 }, { 5, 98, 0 } };
-    input.antennaAM = 15;
-    input.antennaBM = 20;
-    input.frequencyGhz = 5.8;
-    input.k = Link::refractionFactor(refraction);
-    Link::TraceRequest request;
-    request.inputs.refraction = refraction;
-    return { request, 5.8, {}, "tabela", Link::analyseProfile(input) };
-}
-
+// A profile as a table traced it: the samples, the masts typed, the frequency and k.
 struct ProfileCase
 {
     const char *name;
+    std::vector<Link::ProfileSample> samples;
+    const char *mastA;
+    const char *mastB;
+    double frequencyGhz;
     Link::Refraction refraction;
     char separator;
+    std::vector<std::string> lines; // lines the working holds as they stand
 };
+
+Link::TracedProfile traced(const ProfileCase &c)
+{
+    Link::ProfileInput input;
+    input.samples = c.samples;
+    input.antennaAM = NumText::strToFloat(c.mastA, c.separator);
+    input.antennaBM = NumText::strToFloat(c.mastB, c.separator);
+    input.frequencyGhz = c.frequencyGhz;
+    input.k = Link::refractionFactor(c.refraction);
+    Link::TraceRequest request;
+    request.inputs.refraction = c.refraction;
+    request.inputs.siteA.antennaHeight = c.mastA;
+    request.inputs.siteB.antennaHeight = c.mastB;
+    request.separator = c.separator;
+    return { request, c.frequencyGhz, {}, "tabela", Link::analyseProfile(input) };
+}
 
 class ProfileWorking : public ::testing::TestWithParam<ProfileCase>
 {
 };
 
-TEST_P(ProfileWorking, WorksOutTheWorstPoint)
+// Each line works out by hand; the share of the zone is written on the verdict's side of 60 %
+// and 0 %; each height to raise is the profile's, rounded up to the centimetre; and the lines the
+// case names stand as written.
+TEST_P(ProfileWorking, WorksOutEveryFigureOfTheProfile)
 {
     const ProfileCase &c = GetParam();
-    const Link::TracedProfile traced = tracedProfile(c.refraction);
-    const WorkingSection section = Link::profileWorking(traced, c.separator);
-    expectEveryLineWorksOut({ section }, c.separator);
-    EXPECT_TRUE(section.lines.front().text.ends_with(
-        "(no perfil: " + Link::worstPointText(traced.result) + ")"));
+    const Link::TracedProfile profile = traced(c);
+    const std::vector<WorkingSection> sections { Link::profileWorking(profile, c.separator) };
+    expectEveryLineWorksOut(sections, c.separator);
+    const Link::ProfileResult &p = profile.result;
+    EXPECT_NE(lineStarting(sections, "Pior ponto:")
+                  .line.find("(no perfil: " + Link::worstPointText(p) + ")"),
+        std::string::npos);
+    const auto upTo = [&](const char *label) {
+        const Found found = lineStarting(sections, label);
+        const std::size_t at = found.line.find("ao centímetro, para que livre os 60 %: ");
+        return at == std::string::npos
+            ? -1.0
+            : static_cast<double>(handCalc(
+                found.line.substr(at + 40, found.line.rfind(" m") - at - 40), c.separator));
+    };
+    const auto centimetresUp = [](double metres) { return Link::raiseWrittenM(metres); };
+    if (p.verdict == Link::PathVerdict::Clear) {
+        EXPECT_EQ(lineStarting(sections, "Subir").line, "");
+    } else {
+        EXPECT_DOUBLE_EQ(upTo("Subir as duas antenas:"), centimetresUp(p.raiseBothM));
+        EXPECT_DOUBLE_EQ(upTo("Subir só A"), centimetresUp(p.raiseAOnlyM));
+        EXPECT_DOUBLE_EQ(upTo("Subir só B"), centimetresUp(p.raiseBOnlyM));
+    }
+    for (const std::string &line : c.lines)
+        EXPECT_EQ(lineStarting(sections, line.substr(0, line.find(':') + 1)).line, line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refractions, ProfileWorking,
-    ::testing::Values(ProfileCase { "standard", Link::Refraction::Standard, ',' },
-        ProfileCase { "bad", Link::Refraction::Bad, '.' },
-        ProfileCase { "none", Link::Refraction::None, ',' }),
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileWorking,
+    ::testing::Values(
+        // 5 km at 5,8 GHz from A (ground 100 m, a 15 m mast) to B (98 m, a 20 m mast), over a
+        // rise of 110 m at 2,35 km with 5 m of trees, and 105 m at 3 km: a line of sight with
+        // its first zone obstructed.
+        ProfileCase { "obstructedZone",
+            { { 0, 100, 0 }, { 2.35, 110, 5 }, { 3, 105, 0 }, { 5, 98, 0 } }, "15", "20", 5.8,
+            Link::Refraction::Standard, ',',
+            { "Topo de A: chão + antena: 100 + 15 = 115 m",
+                "Curvatura da Terra: d1 × d2 ÷ (2 × k × R), com k = 4/3 e R = 6371000 m: 2350 × "
+                "2650 ÷ (2 × 4 ÷ 3 × 6371000) = 0,37 m",
+                "Linha de visada: topo de A + (topo de B − topo de A) × d1 ÷ d: 115 + (118 − 115) "
+                "× 2350 ÷ 5000 = 116,41 m",
+                "Folga: linha de visada − chão − curvatura − o que está lá: 116,41 − 110 − 0,37 − "
+                "5 = 1,04 m (no perfil: folga de 1.04 m)",
+                "Subir só A (com B como está): (0,6 × raio − folga) × d ÷ d2, no ponto que mais "
+                "pede, a 2,350 km de A: (0,6 × 8,02 − 1,04) × 5000 ÷ 2650 = 7,117 m; arredondada "
+                "para cima, ao centímetro, para que livre os 60 %: 7,12 m",
+                "ν do pior ponto: h × √(2 × d ÷ (λ × d1 × d2)), com h = −1,04 m: (−1,04) × √(2 × "
+                "5000 ÷ (0,05168835 × 2350 × 2650)) = −0,183",
+                "Perda por obstáculos, J(ν): 6,9 + 20 × log10(√((ν − 0,1)^2 + 1) + ν − 0,1), para "
+                "ν acima de −0,78: 6,9 + 20 × log10(√(((−0,183) − 0,1)^2 + 1) + (−0,183) − 0,1) = "
+                "4,47 dB (no perfil: 4.47 dB)" } },
+        ProfileCase { "obstructedZoneBadRefraction",
+            { { 0, 100, 0 }, { 2.35, 110, 5 }, { 3, 105, 0 }, { 5, 98, 0 } }, "15", "20", 5.8,
+            Link::Refraction::Bad, '.', {} },
+        ProfileCase { "obstructedZoneNoRefraction",
+            { { 0, 100, 0 }, { 2.35, 110, 5 }, { 3, 105, 0 }, { 5, 98, 0 } }, "15", "20", 5.8,
+            Link::Refraction::None, ',', {} },
+        // 20 m of trees at 3 km of a flat 5 km path, masts of 10 m at 2,4 GHz: no line of sight,
+        // and the knife edge stands where the slopes from the two tops over the trees cross.
+        ProfileCase { "treesHideB", { { 0, 100, 0 }, { 3, 100, 20 }, { 5, 100, 0 } }, "10", "10",
+            2.4, Link::Refraction::Standard, ',',
+            { "Inclinação vista de A, a maior, no ponto a 3,000 km: (chão + curvatura + o que "
+              "está lá − topo de A) ÷ d1: (100 + 0,353 + 20 − 110) ÷ 3000 = 0,00345100 m/m",
+                "Distância de A ao obstáculo equivalente: (topo de B − topo de A + inclinação de B "
+                "× d) ÷ (inclinação de A + inclinação de B): (110 − 110 + 0,00517650 × 5000) ÷ "
+                "(0,00345100 + 0,00517650) = 3000,00 m",
+                "Perda por obstáculos, J(ν): 6,9 + 20 × log10(√((ν − 0,1)^2 + 1) + ν − 0,1), para "
+                "ν acima de −0,78: 6,9 + 20 × log10(√((1,19588 − 0,1)^2 + 1) + 1,19588 − 0,1) = "
+                "15,13 dB (no perfil: 15.13 dB)" } },
+        ProfileCase { "treesHideBPoint", { { 0, 100, 0 }, { 3, 100, 20 }, { 5, 100, 0 } }, "10",
+            "10", 2.4, Link::Refraction::Standard, '.', {} },
+        // Flat ground, masts of 5,19 m at 5,8 GHz: the zone is 59.99 % clear, which the page
+        // rounds to 60 %; the working writes the share that is under 60 %, and the 0.7 mm to
+        // raise as the centimetre that clears.
+        ProfileCase { "aHairUnderSixty", { { 0, 0, 0 }, { 2.5, 0, 0 }, { 5, 0, 0 } }, "5,19",
+            "5,19", 5.8, Link::Refraction::Standard, ',',
+            { "Parte da 1ª zona livre: folga ÷ raio × 100: 4,822 ÷ 8,038 × 100 = 59,99 %; livre "
+              "a "
+              "partir de 60 %, sem visada abaixo de 0 %: Visada com a 1ª zona de Fresnel "
+              "obstruída",
+                "Subir as duas antenas: 0,6 × raio − folga, no ponto que mais pede, a 2,500 km de "
+                "A: 0,6 × 8,04 − 4,82 = 0,004 m; arredondada para cima, ao centímetro, para que "
+                "livre os 60 %: 0,01 m" } },
+        ProfileCase { "clear", { { 0, 0, 0 }, { 2.5, 0, 0 }, { 5, 0, 0 } }, "30", "30", 5.8,
+            Link::Refraction::Standard, ',',
+            { "J(ν): com ν = −5,213, de −0,78 para baixo, o obstáculo não tira nada: 0 dB (no "
+              "perfil: 0.00 dB)" } },
+        // The frequency typed with every digit a double holds.
+        ProfileCase { "frequencyOfManyDigits", { { 0, 0, 0 }, { 2.5, 10, 0 }, { 5, 0, 0 } }, "12",
+            "12", 5.999999999999999, Link::Refraction::Standard, ',',
+            { "Comprimento de onda: λ = c ÷ f, com f = 5,999999999999999 GHz: 299792458 ÷ "
+              "(5,999999999999999 × 10^9) = 0,04996541 m" } }),
     RowName());
 
-TEST(ProfileWorking, ShowsTheClearanceOfTheWorstPoint)
+TEST(ProfileWorking, SaysWhenItsGroundIsNotANumber)
 {
-    const WorkingSection section =
-        Link::profileWorking(tracedProfile(Link::Refraction::Standard), ',');
-    const std::vector<WorkingSection> sections { section };
-    EXPECT_EQ(lineStarting(sections, "Curvatura da Terra:").line,
-        "Curvatura da Terra: d1 × d2 ÷ (2 × k × R), com k = 4/3 e R = 6371000 m: 2350 × 2650 ÷ "
-        "(2 × 4 ÷ 3 × 6371000) = 0,37 m");
-    EXPECT_EQ(lineStarting(sections, "Linha de visada:").line,
-        "Linha de visada: topo de A + (topo de B − topo de A) × d1 ÷ d, com os topos (chão + "
-        "antena) a 115 m e 118 m: 115 + (118 − 115) × 2350 ÷ 5000 = 116,41 m");
-    EXPECT_EQ(lineStarting(sections, "Folga:").line,
-        "Folga: linha de visada − chão − curvatura − o que está lá: 116,41 − 110 − 0,37 − 5 = "
-        "1,04 m (no perfil: folga de 1.04 m)");
+    // A height that is not a number, as a crafted tile once gave.
+    const WorkingSection section = Link::profileWorking(
+        traced({ "notANumber", { { 0, 0, 0 }, { 2.5, std::nan(""), 0 }, { 5, 0, 0 } }, "10", "10",
+            2.4, Link::Refraction::Standard, ',', {} }),
+        ',');
+    ASSERT_EQ(section.lines.size(), 1U);
+    EXPECT_EQ(section.lines[0].text,
+        "O perfil tem alturas que não são números: não há conta a fazer com ele.");
 }
 
 TEST(ProfileWorking, SaysWhenThereIsNoWorstPoint)
 {
-    const WorkingSection section = Link::profileWorking({}, ',');
-    ASSERT_EQ(section.lines.size(), 1U);
-    EXPECT_TRUE(section.lines[0].steps.empty());
-    EXPECT_EQ(
-        section.lines[0].text, "O perfil não tem pontos entre as antenas: não há pior ponto.");
+    // No profile, and sites too close for a point between them.
+    for (const Link::TracedProfile &profile : { Link::TracedProfile {},
+             traced({ "tooClose", { { 0, 0, 0 }, { 0.05, 0, 0 } }, "10", "10", 2.4,
+                 Link::Refraction::Standard, ',', {} }) }) {
+        const WorkingSection section = Link::profileWorking(profile, ',');
+        ASSERT_EQ(section.lines.size(), 1U);
+        EXPECT_TRUE(section.lines[0].steps.empty());
+        EXPECT_EQ(
+            section.lines[0].text, "O perfil não tem pontos entre as antenas: não há pior ponto.");
+    }
 }
+
+// The figures typed for a link, as the working must write them wherever it names them.
+std::vector<TypedFigure> typedFigures(const WorkingCase &w)
+{
+    const Link::Computation &c = w.computation;
+    const char s = c.separator;
+    std::vector<TypedFigure> figures {
+        { "", "d = ", " km", c.stations.distanceKm, 0 },
+        { "Raio da 1ª zona de Fresnel no meio", "d = ", " m e d1", c.stations.distanceKm, 3 },
+        { "", "f = ", " GHz", c.stations.frequencyGhz, 0 },
+    };
+    const auto station = [&](const char *who, const Link::StationInput &in,
+                             const Link::StationResult &st) {
+        const std::string at(who);
+        if (in.powerInDbm)
+            figures.push_back(
+                { "Potência de " + at, "Potência de " + at + ": ", " dBm, digitada", st.powerDbm });
+        else if (in.powerInMilliwatts && !in.powerText.empty())
+            figures.push_back({ "Potência de " + at, "P = ", " mW",
+                NumText::strToFloat(in.powerText, c.separator), 0 });
+        figures.push_back({ "Ganho da antena de " + at, "Ganho da antena de " + at + ": ", " dBi",
+            st.antennaGainDbi, 0 });
+        figures.push_back({ "Cabo de " + at, "Cabo de " + at + ": ", " m (", st.cableLengthM, 0 });
+        if (!st.attenuation.fromCatalogue && !st.attenuation.text.empty())
+            figures.push_back({ "Perda no cabo de " + at, "atenuação própria de ", " dB/100 m",
+                NumText::strToFloat(st.attenuation.text, s), 0 });
+        figures.push_back({ "Conectores de " + at, ", com ", " conectores",
+            NumText::strToFloat(in.connectorCountText, s), 0 });
+    };
+    station("A", c.inputs.stationA, c.stations.stationA);
+    station("B", c.inputs.stationB, c.stations.stationB);
+    if (w.withYear && w.availability.rain)
+        figures.push_back(
+            { "Atenuação específica", "R = ", " mm/h", w.availability.weather.rainRateMmH, 0 });
+    for (const Link::DirectionAvailability *d : { &w.availability.atA, &w.availability.atB }) {
+        for (const Link::RateAvailability &r : d->rates)
+            figures.push_back({ "Margem a " + r.rate + ":", " − (", ")", r.sensitivityDbm, 0 });
+    }
+    if (w.profile) {
+        for (const auto &[who, mast] : { std::pair { "A", &w.profile->request.inputs.siteA },
+                 std::pair { "B", &w.profile->request.inputs.siteB } }) {
+            if (!mast->antennaHeight.empty())
+                figures.push_back({ std::string("Topo de ") + who, " + ", " = ",
+                    NumText::strToFloat(mast->antennaHeight, s), 0 });
+        }
+    }
+    return figures;
+}
+
+// Each direction's "Mais rápida sem folga" is the first rate whose margin, as its line writes
+// it, is above 0 dB; a rate whose margin is 0 dB or less is down all year, and says so.
+void expectOneDecisionOnTheMargin(const std::vector<WorkingSection> &sections, char separator)
+{
+    for (const WorkingSection &section : sections) {
+        if (!section.title.starts_with("Disponibilidade: ") || section.lines.empty()
+            || section.title == "Disponibilidade: o ano")
+            continue;
+        std::string firstUp = "nenhuma";
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            const Link::WorkingLine &line = section.lines[i];
+            if (!line.text.starts_with("Margem a "))
+                continue;
+            const std::string rate = line.text.substr(9, line.text.find(": nível") - 9);
+            const bool up = handCalc(line.result, separator) > 0;
+            if (up && firstUp == "nenhuma")
+                firstUp = rate;
+            const bool saysDown = i + 1 < section.lines.size()
+                && section.lines[i + 1].text.find("fora do ar o ano todo") != std::string::npos;
+            const bool withYear = section.lines.back().text.find("% do ano: ") != std::string::npos;
+            if (withYear) {
+                EXPECT_EQ(saysDown, !up) << line.text;
+            }
+        }
+        const std::string &summary = section.lines.back().text;
+        EXPECT_TRUE(summary.starts_with("Mais rápida sem folga: " + firstUp + ";")) << summary;
+    }
+}
+
+// Many links, each worked out by the hand calculator line by line: random ones typed on a comma
+// and on a point desktop, with the halves a whole distance gives the rain, the margins a hair
+// from 0 dB, the typed figures with every digit, the receivers standard or typed, the profile;
+// and the links of the independent calculation.
+struct ManyCase
+{
+    const char *name;
+    std::function<std::vector<WorkingCase>()> cases;
+};
+
+class ManyLinks : public ::testing::TestWithParam<ManyCase>
+{
+};
+
+TEST_P(ManyLinks, EveryLineWorksOutAndEveryFigureTypedIsAsTyped)
+{
+    int checked = 0;
+    for (const WorkingCase &w : GetParam().cases()) {
+        SCOPED_TRACE(w.name);
+        const std::vector<WorkingSection> sections = w.sections();
+        const char s = w.computation.separator;
+        expectEveryLineWorksOut(sections, s);
+        EXPECT_GT(expectTypedFigures(sections, typedFigures(w), s), 0);
+        expectOneDecisionOnTheMargin(sections, s);
+        ++checked;
+        if (HasFailure())
+            break; // one link's faults are enough to read
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ManyLinks,
+    ::testing::Values(ManyCase { "commaDesktop", [] { return randomWorkingCases(25, 200, ','); } },
+        ManyCase { "pointDesktop", [] { return randomWorkingCases(7, 200, '.'); } },
+        ManyCase { "independentVectors", vectorWorkingCases }),
+    RowName());
 
 // The hand calculator the checks above rely on.
 struct HandCase

@@ -306,7 +306,7 @@ TEST(WorkingPage, FollowsTheChoiceAndTheProfile)
     EXPECT_EQ(c.lineStarting(QStringLiteral("Margem do enlace")),
         QStringLiteral("Margem do enlace a 5.5 Mbps: nível do enlace − sensibilidade, arredondada "
                        "ao inteiro: −54,09 − (−87) = 32,91 dB → 33 dB (no relatório: 33 DB)"));
-    EXPECT_FALSE(c.shownLines().contains(QStringLiteral("Perfil: pior ponto")));
+    EXPECT_FALSE(c.shownLines().contains(QStringLiteral("Perfil traçado")));
 
     c.openTab(2);
     auto *profile = control<TProfilePage>(c.w(), "TabSheet3");
@@ -319,9 +319,9 @@ TEST(WorkingPage, FollowsTheChoiceAndTheProfile)
     ASSERT_TRUE(profile->profile());
     c.openTab();
     const QStringList lines = c.shownLines();
-    ASSERT_TRUE(lines.contains(QStringLiteral("Perfil: pior ponto")));
-    EXPECT_GT(lines.indexOf(QStringLiteral("Perfil: pior ponto")),
-        lines.indexOf(QStringLiteral("Análise")));
+    ASSERT_TRUE(lines.contains(QStringLiteral("Perfil traçado")));
+    EXPECT_GT(
+        lines.indexOf(QStringLiteral("Perfil traçado")), lines.indexOf(QStringLiteral("Análise")));
     expectEveryLineWorksOut(c.page()->sections(), ',');
 }
 

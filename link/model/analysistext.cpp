@@ -37,6 +37,14 @@ std::string figureText(const OptionalFigure &value)
     return value ? twoDecimals(*value) : std::string(offScale);
 }
 
+std::string marginText(double marginDb)
+{
+    std::string text = twoDecimals(marginDb);
+    if (marginDb > 0 && text.find_first_of("123456789") == std::string::npos)
+        text.insert(text.find_first_not_of(' '), 1, '+');
+    return text;
+}
+
 std::string figureText(const OptionalFigure &value, const char *unit)
 {
     return value ? figureText(value) + " " + unit : figureText(value);

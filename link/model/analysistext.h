@@ -13,6 +13,9 @@
 namespace Link {
 
 std::string figureText(const OptionalFigure &value); // "12.50", or "fora de escala"
+// A margin: its figure, and for one that is not 0 but reads "0.00", its sign: "+0.00" above 0 dB
+// (the link is up some of the year), "-0.00" below.
+std::string marginText(double marginDb);
 // The figure and its unit, "39.06 dBm"; a figure off the scale has no unit.
 std::string figureText(const OptionalFigure &value, const char *unit);
 // A power given in watts, with three significant figures and plain digits: in milliwatts below

@@ -66,6 +66,12 @@ namespace {
         return NumText::strToFloat(NumText::str(marginDb, 3, 2), '.') >= keptDb;
     }
 
+    // Up some of the year: the exact margin is above 0 dB, as multipath and rain take it.
+    bool upSomeOfTheYear(double marginDb)
+    {
+        return marginDb > 0;
+    }
+
     // The two causes added, at most 100 % of the year; the rain's bound carries over.
     YearShare added(double multipath, const YearShare &rain)
     {
@@ -122,7 +128,7 @@ namespace {
             const int index = static_cast<int>(d.rates.size());
             d.rates.push_back(rateAvailability(rate, levelDbm, path, weather, rain));
             const RateAvailability &r = d.rates.back();
-            if (d.fastestWithoutMargin < 0 && keeps(r.marginDb, 0))
+            if (d.fastestWithoutMargin < 0 && upSomeOfTheYear(r.marginDb))
                 d.fastestWithoutMargin = index;
             if (d.fastestWithFadeMargin < 0 && keeps(r.marginDb, fadeMarginDb))
                 d.fastestWithFadeMargin = index;
@@ -233,15 +239,21 @@ std::optional<PathRain> pathRain(
     const long double d = distanceKm;
     const long double rate = rainRateMmH;
     const long double gamma = c->k * std::pow(rate, static_cast<long double>(c->alpha));
-    // r is at most 2.5: a denominator below 0.4, or not above 0 on a short path, gives 2.5.
-    const long double denominator = 0.477L * std::pow(d, 0.633L) * std::pow(rate, 0.073L * c->alpha)
-            * std::pow(static_cast<long double>(frequencyGhz), 0.123L)
-        - 10.579L * (1 - std::exp(-0.024L * d));
-    const long double r = denominator < 0.4L ? 2.5L : 1 / denominator;
+    const long double denominator = pathFactorDenominator(d, rate, c->alpha, frequencyGhz);
+    const long double r =
+        denominator < smallestPathFactorDenominator ? largestPathFactor : 1 / denominator;
     const std::optional<double> a001 = finite(gamma * d * r);
     if (!a001)
         return std::nullopt;
     return PathRain { *c, static_cast<double>(gamma), static_cast<double>(r), *a001 };
+}
+
+long double pathFactorDenominator(
+    long double distanceKm, long double rainRateMmH, long double alpha, long double frequencyGhz)
+{
+    return 0.477L * std::pow(distanceKm, 0.633L) * std::pow(rainRateMmH, 0.073L * alpha)
+        * std::pow(frequencyGhz, 0.123L)
+        - 10.579L * (1 - std::exp(-0.024L * distanceKm));
 }
 
 std::optional<double> rainAttenuationExceeded(

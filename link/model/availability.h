@@ -71,6 +71,14 @@ struct PathRain
 std::optional<PathRain> pathRain(
     double frequencyGhz, double distanceKm, Polarization polarization, double rainRateMmH);
 
+// The denominator of ITU-R P.530's r = 1 / (0.477 d^0.633 R^(0.073 α) f^0.123
+// − 10.579 (1 − exp(−0.024 d))); r is 2.5 where it lies below 0.4 (or is not above 0, on a short
+// path).
+long double pathFactorDenominator(
+    long double distanceKm, long double rainRateMmH, long double alpha, long double frequencyGhz);
+inline constexpr long double smallestPathFactorDenominator = 0.4L;
+inline constexpr long double largestPathFactor = 2.5L;
+
 // A share of the year, in %, that may be a bound: Below says the share is under `percent`, Above
 // that it is over it.
 struct YearShare
@@ -130,8 +138,9 @@ struct RateAvailability
 };
 
 // One direction: the level received and the rates of the receiver there, fastest first, with the
-// fastest that keeps a margin of 0 dB, of 10 dB, and the link up 99.99 % of the year (indexes
-// into `rates`, -1 for none).
+// fastest that keeps a margin above 0 dB (the exact margin, as the year takes it: at 0 dB or less
+// the link is down all year), of 10 dB (as the margin reads with two decimals), and the link up
+// 99.99 % of the year (indexes into `rates`, -1 for none).
 struct DirectionAvailability
 {
     std::string receiver;

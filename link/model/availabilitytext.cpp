@@ -1,6 +1,7 @@
 #include "link/model/availabilitytext.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -38,8 +39,10 @@ namespace {
         if (rounding != Rounding::Nearest) {
             const long double scale = std::pow(10.0L, decimals);
             const long double scaled = value * scale;
-            // A figure a hair off its digit (99.999 held as 99.998999…) is taken at that digit.
-            constexpr long double slack = 1e-6L;
+            // A figure held a few units of its last binary place off a digit (99.999 held as
+            // 99.998999999999995) is taken at that digit; one truly below it (99.99899999995) is
+            // not: a bound never claims more than is true.
+            const long double slack = 8 * std::fabs(scaled) * DBL_EPSILON;
             value = (rounding == Rounding::Down ? std::floor(scaled + slack)
                                                 : std::ceil(scaled - slack))
                 / scale;
@@ -54,12 +57,6 @@ namespace {
         return text;
     }
 
-    // The decimals that show two significant figures of a positive value.
-    int decimalsFor(long double value)
-    {
-        return std::max(0, 1 - static_cast<int>(std::floor(std::log10(value) + 1e-9L)));
-    }
-
     // Shares of the year below this are written as a bound: their digits would say nothing more.
     constexpr long double smallestShare = 1e-6L; // %, 0.3 s a year
 
@@ -69,10 +66,17 @@ namespace {
             return "0 %";
         if (value < smallestShare)
             return "< " + plain(smallestShare, 6, Rounding::Nearest) + " %";
-        return boundPrefix(bound) + plain(value, decimalsFor(value), roundingFor(bound)) + " %";
+        return boundPrefix(bound) + plain(value, decimalsFor(value, 2), roundingFor(bound)) + " %";
     }
 
 } // namespace
+
+int decimalsFor(long double value, int significant)
+{
+    if (!(value > 0) || !std::isfinite(value))
+        return significant;
+    return std::max(0, significant - 1 - static_cast<int>(std::floor(std::log10(value) + 1e-9L)));
+}
 
 std::string availabilityText(const std::optional<YearShare> &availability)
 {
@@ -83,7 +87,7 @@ std::string availabilityText(const std::optional<YearShare> &availability)
         return boundPrefix(availability->bound) + "100 %";
     // An outage too small for its digits to show under 100 % is written as a bound.
     constexpr int mostDecimals = 10;
-    const int decimals = decimalsFor(outage);
+    const int decimals = decimalsFor(outage, 2);
     if (decimals > mostDecimals)
         return "> " + plain(100 - std::pow(10.0L, -mostDecimals), mostDecimals, Rounding::Down)
             + " %";
@@ -117,7 +121,7 @@ std::string outageTimeText(const std::optional<YearShare> &minutes)
     if (value < 120) {
         if (value < 0.001L)
             return "< 0.001 min/ano";
-        return prefix + plain(value, value < 10 ? decimalsFor(value) : 0, rounding) + " min/ano";
+        return prefix + plain(value, value < 10 ? decimalsFor(value, 2) : 0, rounding) + " min/ano";
     }
     const long double hours = value / 60;
     return prefix + plain(hours, hours < 100 ? 1 : 0, rounding) + " h/ano";
@@ -159,7 +163,7 @@ AvailabilityTable availabilityTable(
         + direction.receiver + "\"";
     const std::string none = "—";
     for (const RateAvailability &r : direction.rates) {
-        table.rows.push_back({ r.rate, sensitivityDbmText(r.sensitivityDbm), figureText(r.marginDb),
+        table.rows.push_back({ r.rate, sensitivityDbmText(r.sensitivityDbm), marginText(r.marginDb),
             figureText(r.reachKm), withYear ? availabilityText(r.availability) : none,
             withYear ? outageTimeText(r.outageMinutes) : none, withYear ? partsText(r) : none });
         table.bands.push_back(marginBand(r.marginDb));

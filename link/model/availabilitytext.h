@@ -17,6 +17,10 @@ namespace Link {
 
 // The share of the year the link is up: "99.9987 %", "> 99.9989 %".
 std::string availabilityText(const std::optional<YearShare> &availability);
+// The decimals that write a positive value with that many significant figures: 2 for 0.47, 0 for
+// 470. A value a hair under a power of ten counts in the decade above.
+int decimalsFor(long double value, int significant);
+
 // A share of the year, two significant figures: "0.0047 %", "< 0.001 %", "> 1 %", "100 %".
 std::string shareText(const std::optional<YearShare> &share);
 std::string shareText(const std::optional<double> &percent);

@@ -1,9 +1,10 @@
 #include "link/model/availabilityworking.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "link/model/analysistext.h"
@@ -13,13 +14,21 @@ namespace Link {
 
 namespace {
 
-    // Enough decimals for `significant` significant figures of a positive value.
-    int decimalsFor(long double value, int significant)
+    using Relation = WorkingClaim::Relation;
+
+    // The rain's figures are written with this many significant figures at least, and with more
+    // when a later line needs them to give the program's figure; at most with `mostFigures`.
+    constexpr int rainFigures = 6;
+    constexpr int mostFigures = 14;
+    // A margin is written with four decimals at least.
+    constexpr int marginDecimals = 4;
+
+    // A figure as a line writes it, and the value a later line works with: the same.
+    struct Carried
     {
-        if (!(value > 0))
-            return significant;
-        return std::max(0, significant - 1 - static_cast<int>(std::floor(std::log10(value))));
-    }
+        std::string text;
+        long double value = 0;
+    };
 
     class Writer
     {
@@ -28,28 +37,26 @@ namespace {
             : m_separator(separator)
         { }
 
+        char separator() const { return m_separator; }
         std::string n(long double value, int decimals) const
         {
             return workingNumber(value, decimals, m_separator);
         }
+        Carried fixed(long double value, int decimals) const
+        {
+            return { n(value, decimals), workingRounded(value, decimals) };
+        }
         // With `significant` significant figures.
-        std::string s(long double value, int significant) const
+        Carried carried(long double value, int significant) const
         {
-            return n(value, decimalsFor(std::fabs(value), significant));
+            return fixed(value, decimalsFor(std::fabs(value), significant));
         }
-        // A figure written with `significant` significant figures, and the value it reads as: the
-        // next line works with what this one wrote, so that each checks by hand.
-        std::pair<std::string, long double> carried(long double value, int significant) const
-        {
-            const int decimals = decimalsFor(std::fabs(value), significant);
-            const long double scale = std::pow(10.0L, decimals);
-            return { n(value, decimals), std::round(value * scale) / scale };
-        }
-        // A figure typed, as few decimals as give it back.
+        // A figure typed, every digit of it.
         std::string in(double value) const { return workingInput(value, m_separator); }
-        // The program's own texts are written with a decimal comma ("0,477", "A0,01"): the
-        // separator given takes its place; a comma before a blank parts a list and stays.
-        std::string local(std::string text) const
+        // A text of the program's own, written with a decimal comma ("0,477", "A0,01"): the
+        // separator given takes its place; a comma before a blank parts a list and stays. Names
+        // (a receiver's, a rate's) are never passed through it.
+        std::string own(std::string text) const
         {
             for (std::size_t i = 0; i + 1 < text.size(); ++i) {
                 if (text[i] == ',' && text[i + 1] >= '0' && text[i + 1] <= '9')
@@ -57,16 +64,6 @@ namespace {
             }
             return text;
         }
-        WorkingLine worked(Worked line) const
-        {
-            line.label = local(line.label);
-            line.formula = local(line.formula);
-            line.given = local(line.given);
-            for (std::string &step : line.steps)
-                step = local(step);
-            return workedLine(line);
-        }
-        WorkingLine note(const std::string &text) const { return noteLine(local(text)); }
 
     private:
         char m_separator;
@@ -84,173 +81,350 @@ namespace {
     }
 
     // The rain along the path, each figure worked from the ones written before it.
-    struct RainWorked
+    struct RainChain
     {
-        std::string a001, c1, c2, c3;
-        long double a001Value = 0, c1Value = 0, c2Value = 0, c3Value = 0;
+        std::vector<WorkingLine> lines;
+        Carried a001, c1, c2, c3;
+
+        // A_p at p % of the year, from the figures written.
+        long double at(long double percent) const
+        {
+            return a001.value * c1.value
+                * std::pow(percent, -(c2.value + c3.value * std::log10(percent)));
+        }
     };
 
-    RainWorked rainLines(
-        const Writer &w, const LinkAvailability &a, std::vector<WorkingLine> &lines)
+    // The denominator written with the fewest significant figures, from `figures`, that compare
+    // with 0.4 as its value does.
+    Carried denominatorText(const Writer &w, long double value, int figures)
     {
+        Carried d = w.carried(value, figures);
+        for (int more = figures + 1; more <= mostFigures + 4
+             && (d.value < smallestPathFactorDenominator)
+                 != (value < smallestPathFactorDenominator);
+             ++more)
+            d = w.carried(value, more);
+        return d;
+    }
+
+    RainChain rainChain(const Writer &w, const LinkAvailability &a, int figures)
+    {
+        RainChain out;
+        auto &lines = out.lines;
         const PathRain &rain = *a.rain;
         const double f = a.path.frequencyGhz;
         const double d = a.path.distanceKm;
         const double rate = a.weather.rainRateMmH;
-        const auto [k, kValue] = w.carried(rain.coefficients.k, 7);
-        const auto [alpha, alphaValue] = w.carried(rain.coefficients.alpha, 7);
-        lines.push_back(w.note("Coeficientes da chuva (ITU-R P.838-3, da regressão da "
-                               "recomendação), a "
+        const Carried k = w.carried(rain.coefficients.k, figures + 1);
+        const Carried alpha = w.carried(rain.coefficients.alpha, figures + 1);
+        lines.push_back(noteLine(w.own("Coeficientes da chuva (ITU-R P.838-3, da regressão da "
+                                       "recomendação), a ")
             + w.in(f) + " GHz, polarização " + polarizationText(a.weather.polarization)
-            + ": k = " + k + ", α = " + alpha));
-        const long double r001 = rate;
-        const auto [gamma, gammaValue] = w.carried(kValue * std::pow(r001, alphaValue), 6);
-        lines.push_back(w.worked(
+            + ": k = " + k.text + ", α = " + alpha.text));
+        const Carried gamma =
+            w.carried(k.value * std::pow(static_cast<long double>(rate), alpha.value), figures);
+        lines.push_back(workedLine(
             { "Atenuação específica da chuva", "γ = k × R^α", "R = " + w.in(rate) + " mm/h",
-                { k + " × " + w.in(rate) + "^" + alpha }, gamma, "dB/km", "", "" }));
-        std::string r;
-        long double rValue = 2.5L;
-        const long double denominator = 0.477L * std::pow(static_cast<long double>(d), 0.633L)
-                * std::pow(r001, 0.073L * alphaValue)
-                * std::pow(static_cast<long double>(f), 0.123L)
-            - 10.579L * (1 - std::exp(-0.024L * d));
-        if (denominator < 0.4L) {
-            r = w.n(2.5L, 1);
-            lines.push_back(w.note("Fator de percurso (ITU-R P.530): o denominador de r fica "
-                                   "abaixo de 0,4 neste enlace, e r vale o seu máximo, 2,5"));
+                { k.text + " × " + w.in(rate) + "^" + alpha.text }, gamma.text, "dB/km", "", "" }));
+
+        const std::string denominator = w.own("0,477 × ") + w.in(d) + w.own("^0,633 × ")
+            + w.in(rate) + w.own("^(0,073 × ") + alpha.text + ") × " + w.in(f)
+            + w.own("^0,123 − 10,579 × (1 − exp(−0,024 × ") + w.in(d) + "))";
+        const long double denominatorValue = pathFactorDenominator(d, rate, alpha.value, f);
+        Carried r { w.n(largestPathFactor, 1), largestPathFactor };
+        if (denominatorValue < smallestPathFactorDenominator) {
+            const Carried below = denominatorText(w, denominatorValue, figures);
+            const std::string edge = w.own("0,4");
+            WorkingLine line = workedLine({ w.own("Denominador do fator de percurso (ITU-R P.530)"),
+                w.own("0,477 × d^0,633 × R^(0,073 × α) × f^0,123 − 10,579 × (1 − exp(−0,024 × "
+                      "d))"),
+                "d = " + w.in(d) + " km e f = " + w.in(f) + " GHz", { denominator }, below.text, "",
+                "; abaixo de " + edge + ", r fica no seu máximo, " + r.text, "" });
+            line.claims.push_back({ below.text, Relation::Less, edge });
+            lines.push_back(std::move(line));
         } else {
-            std::tie(r, rValue) = w.carried(1 / denominator, 6);
-            const std::string step = "1 ÷ (0,477 × " + w.in(d) + "^0,633 × " + w.in(rate)
-                + "^(0,073 × " + alpha + ") × " + w.in(f) + "^0,123 − 10,579 × (1 − exp(−0,024 × "
-                + w.in(d) + ")))";
-            lines.push_back(w.worked({ "Fator de percurso (ITU-R P.530)",
-                "r = 1 ÷ (0,477 × d^0,633 × R^(0,073 × α) × f^0,123 − 10,579 × (1 − exp(−0,024 × "
-                "d)))",
-                "d = " + w.in(d) + " km e f = " + w.in(f) + " GHz", { step }, r, "", "", "" }));
+            r = w.carried(1 / denominatorValue, figures);
+            lines.push_back(workedLine({ w.own("Fator de percurso (ITU-R P.530)"),
+                w.own("r = 1 ÷ (0,477 × d^0,633 × R^(0,073 × α) × f^0,123 − 10,579 × (1 − "
+                      "exp(−0,024 × d)))"),
+                "d = " + w.in(d) + " km e f = " + w.in(f) + " GHz", { "1 ÷ (" + denominator + ")" },
+                r.text, "", "", "" }));
         }
-        RainWorked out;
-        std::tie(out.a001, out.a001Value) = w.carried(gammaValue * d * rValue, 6);
-        lines.push_back(
-            w.worked({ "Atenuação da chuva excedida em 0,01 % do ano", "A0,01 = γ × d × r", "",
-                { gamma + " × " + w.in(d) + " × " + r }, out.a001, "dB", "", "" }));
-        const RainScaling c = rainScaling(f);
-        const auto [c0, c0Value] = w.carried(c.c0, 6);
-        lines.push_back(w.note(f < 10 ? "C0 = 0,12, abaixo de 10 GHz"
-                                      : "C0 = 0,12 + 0,4 × log10((f ÷ 10)^0,8) = " + c0));
-        std::tie(out.c1, out.c1Value) =
-            w.carried(std::pow(0.07L, c0Value) * std::pow(0.12L, 1 - c0Value), 6);
-        lines.push_back(w.worked({ "C1", "0,07^C0 × 0,12^(1 − C0)", "",
-            { "0,07^" + c0 + " × 0,12^(1 − " + c0 + ")" }, out.c1, "", "", "" }));
-        std::tie(out.c2, out.c2Value) = w.carried(0.855L * c0Value + 0.546L * (1 - c0Value), 6);
-        lines.push_back(w.worked({ "C2", "0,855 × C0 + 0,546 × (1 − C0)", "",
-            { "0,855 × " + c0 + " + 0,546 × (1 − " + c0 + ")" }, out.c2, "", "", "" }));
-        std::tie(out.c3, out.c3Value) = w.carried(0.139L * c0Value + 0.043L * (1 - c0Value), 6);
-        lines.push_back(w.worked({ "C3", "0,139 × C0 + 0,043 × (1 − C0)", "",
-            { "0,139 × " + c0 + " + 0,043 × (1 − " + c0 + ")" }, out.c3, "", "", "" }));
-        lines.push_back(w.note("A relação A_p = A0,01 × C1 × p^−(C2 + C3 × log10 p) vale de "
-                               "0,001 % a 1 % do ano; fora disso diz-se só o limite"));
+        out.a001 = w.carried(gamma.value * d * r.value, figures);
+        lines.push_back(workedLine(
+            { w.own("Atenuação da chuva excedida em 0,01 % do ano"), w.own("A0,01 = γ × d × r"), "",
+                { gamma.text + " × " + w.in(d) + " × " + r.text }, out.a001.text, "dB", "", "" }));
+
+        Carried c0 { w.own("0,12"), 0.12L };
+        if (f < 10) {
+            lines.push_back(noteLine("C0 = " + c0.text + ", abaixo de 10 GHz"));
+        } else {
+            const long double exact =
+                0.12L + 0.4L * std::log10(std::pow(static_cast<long double>(f) / 10, 0.8L));
+            c0 = w.carried(exact, figures);
+            lines.push_back(workedLine({ "C0", w.own("0,12 + 0,4 × log10((f ÷ 10)^0,8)"), {},
+                { w.own("0,12 + 0,4 × log10((") + w.in(f) + w.own(" ÷ 10)^0,8)") }, c0.text, "", "",
+                "" }));
+        }
+        out.c1 = w.carried(std::pow(0.07L, c0.value) * std::pow(0.12L, 1 - c0.value), figures);
+        lines.push_back(workedLine({ "C1", w.own("0,07^C0 × 0,12^(1 − C0)"), "",
+            { w.own("0,07^") + c0.text + w.own(" × 0,12^(1 − ") + c0.text + ")" }, out.c1.text, "",
+            "", "" }));
+        out.c2 = w.carried(0.855L * c0.value + 0.546L * (1 - c0.value), figures);
+        lines.push_back(workedLine({ "C2", w.own("0,855 × C0 + 0,546 × (1 − C0)"), "",
+            { w.own("0,855 × ") + c0.text + w.own(" + 0,546 × (1 − ") + c0.text + ")" },
+            out.c2.text, "", "", "" }));
+        out.c3 = w.carried(0.139L * c0.value + 0.043L * (1 - c0.value), figures);
+        lines.push_back(workedLine({ "C3", w.own("0,139 × C0 + 0,043 × (1 − C0)"), "",
+            { w.own("0,139 × ") + c0.text + w.own(" + 0,043 × (1 − ") + c0.text + ")" },
+            out.c3.text, "", "", "" }));
+        lines.push_back(noteLine(w.own("A relação A_p = A0,01 × C1 × p^−(C2 + C3 × log10 p) vale "
+                                       "de 0,001 % a 1 % do ano; fora disso diz-se só o limite")));
         return out;
     }
 
-    // A_p at p % of the year, worked out from the figures written; its value.
-    long double rainAt(const RainWorked &rain, long double percent)
-    {
-        return rain.a001Value * rain.c1Value
-            * std::pow(percent, -(rain.c2Value + rain.c3Value * std::log10(percent)));
-    }
-
-    WorkingLine rainLine(const Writer &w, const RainWorked &rain, const std::string &label,
+    WorkingLine rainLine(const Writer &w, const RainChain &rain, const std::string &label,
         const std::string &percentText, const std::string &resultText)
     {
-        const std::string step = rain.a001 + " × " + rain.c1 + " × " + percentText + "^−(" + rain.c2
-            + " + " + rain.c3 + " × log10(" + percentText + "))";
-        return w.worked({ label, "A_p = A0,01 × C1 × p^−(C2 + C3 × log10 p)",
+        const std::string step = rain.a001.text + " × " + rain.c1.text + " × " + percentText + "^−("
+            + rain.c2.text + " + " + rain.c3.text + " × log10(" + percentText + "))";
+        return workedLine({ label, w.own("A_p = A0,01 × C1 × p^−(C2 + C3 × log10 p)"),
             "p = " + percentText + " %", { step }, resultText, "dB", "", "" });
     }
 
-    void rateLines(const Writer &w, const LinkAvailability &a, const DirectionAvailability &d,
-        const RateAvailability &r, char station, const std::optional<RainWorked> &rain,
-        bool withYear, std::vector<WorkingLine> &lines)
+    // Vigants–Barnett from a margin as written, in % of the year.
+    long double multipathWith(const LinkAvailability &a, long double margin)
     {
+        return 6e-7L * terrainFactor(a.weather.terrain) * climateFactor(a.weather.climate)
+            * a.path.frequencyGhz * std::pow(static_cast<long double>(a.path.distanceKm), 3)
+            * std::pow(10.0L, -margin / 10) * 100;
+    }
+
+    // The figure of the year's table before its unit ("99,982" of "99.982 %"), in this separator;
+    // none for a bound.
+    std::optional<std::string> shownFigure(const std::string &shown, char separator)
+    {
+        if (shown.empty() || shown[0] < '0' || shown[0] > '9')
+            return std::nullopt;
+        std::string figure = shown.substr(0, shown.find(' '));
+        std::replace(figure.begin(), figure.end(), '.', separator);
+        return figure;
+    }
+
+    int decimalsOf(const std::string &figure, char separator)
+    {
+        const std::size_t at = figure.find(separator);
+        return at == std::string::npos ? 0 : static_cast<int>(figure.size() - at - 1);
+    }
+
+    // Whether `value` writes as the figure, to its last decimal.
+    bool withinText(long double value, const std::string &figure, char separator)
+    {
+        std::string point = figure;
+        std::replace(point.begin(), point.end(), separator, '.');
+        long double read = 0;
+        std::from_chars(point.data(), point.data() + point.size(), read);
+        return workingWithin(value, read, decimalsOf(figure, separator));
+    }
+
+    // The lines of one rate; false when the rain's figures, written with `figures`, cannot give
+    // the program's to the last decimal written (a later try writes them with more; the last one
+    // writes what they give).
+    bool rateLines(const Writer &w, const LinkAvailability &a, const DirectionAvailability &d,
+        const RateAvailability &r, char station, const std::optional<RainChain> &rain,
+        bool withYear, bool last, std::vector<WorkingLine> &lines)
+    {
+        const char s = w.separator();
         const std::string at = " a " + r.rate;
-        const std::string margin = w.n(r.marginDb, 4);
-        lines.push_back(
-            w.worked({ "Margem" + at, "nível em " + std::string(1, station) + " − sensibilidade",
-                "", { w.n(d.levelDbm, 4) + " − (" + w.in(r.sensitivityDbm) + ")" }, margin, "dB",
-                "", "na análise: " + figureText(r.marginDb) + " dB" }));
-        if (!withYear)
-            return;
-        if (!(r.marginDb > 0)) {
-            lines.push_back(w.note("Com margem de 0 dB ou menos o enlace fica fora do ar o ano "
-                                   "todo"
-                + at + ": 100 % de indisponibilidade"));
-            return;
+        const double margin = r.marginDb;
+        const std::string sensitivity = w.in(r.sensitivityDbm);
+        const std::string sensitivityTerm =
+            sensitivity.starts_with("−") ? "(" + sensitivity + ")" : sensitivity;
+        const bool up = margin > 0;
+        const bool multipathFull = r.multipath && *r.multipath >= 100;
+        const bool rainBound = r.rain && rain && up && r.rain->bound != YearShare::Bound::Exact;
+        const bool below = rainBound && r.rain->bound == YearShare::Bound::Below;
+        const long double edge =
+            rainBound ? rain->at(below ? rainRelationFrom : rainRelationTo) : 0;
+
+        // The margin with the decimals, from four, at which it tells its side of 0 dB, of 100 %
+        // of multipath and of the rain's edge as its exact value does.
+        bool fits = true;
+        int decimals = marginDecimals;
+        Carried m;
+        Carried edgeText;
+        for (;; ++decimals) {
+            m = w.fixed(workingRounded(d.levelDbm, decimals) - r.sensitivityDbm, decimals);
+            bool good = (m.value > 0) == up;
+            if (withYear && up && r.multipath)
+                good = good && (multipathWith(a, m.value) >= 100) == multipathFull;
+            if (withYear && rainBound) {
+                int figures = rainFigures;
+                edgeText = w.carried(edge, figures);
+                while (figures < mostFigures + 4 && edgeText.value == m.value)
+                    edgeText = w.carried(edge, ++figures);
+                good = good && (below ? m.value > edgeText.value : m.value < edgeText.value);
+            }
+            if (good || decimals >= workingMostDecimals) {
+                fits = good;
+                break;
+            }
         }
+        lines.push_back(
+            workedLine({ "Margem" + at, "nível em " + std::string(1, station) + " − sensibilidade",
+                "", { w.n(d.levelDbm, decimals) + " − " + sensitivityTerm }, m.text, "dB", "",
+                "na análise: " + marginText(margin) + " dB" }));
+        if (!withYear)
+            return fits;
+        if (!up) {
+            WorkingLine line = noteLine("Com margem de " + m.text
+                + " dB, de 0 dB ou menos, o enlace fica fora do ar o ano todo" + at
+                + ": 100 % de indisponibilidade");
+            line.claims.push_back({ m.text, Relation::LessOrEqual, "0" });
+            lines.push_back(std::move(line));
+            return fits;
+        }
+
         const long double aFactor = terrainFactor(a.weather.terrain);
         const long double bFactor = climateFactor(a.weather.climate);
-        std::string multipath;
-        long double multipathValue = 0;
-        if (r.multipath && *r.multipath >= 100) {
-            lines.push_back(
-                w.note("Multipercurso" + at + ": a fórmula passa de 100 %; fica em 100 % do ano"));
-        } else if (r.multipath) {
-            const long double marginValue = std::round(r.marginDb * 1e4L) / 1e4L;
-            std::tie(multipath, multipathValue) = w.carried(6e-7L * aFactor * bFactor
-                    * a.path.frequencyGhz * std::pow(static_cast<long double>(a.path.distanceKm), 3)
-                    * std::pow(10.0L, -marginValue / 10) * 100,
-                4);
-            const std::string step = "6 × 10^(−7) × " + w.in(static_cast<double>(aFactor)) + " × "
+        Worked multipathLine { "Multipercurso" + at + " (Vigants–Barnett)",
+            "P = 6 × 10^(−7) × a × b × f × d^3 × 10^(−M ÷ 10), em % do ano",
+            "a = " + w.in(static_cast<double>(aFactor)) + ", b = " + fraction(bFactor)
+                + " e M = " + m.text + " dB",
+            { "6 × 10^(−7) × " + w.in(static_cast<double>(aFactor)) + " × "
                 + w.in(static_cast<double>(bFactor)) + " × " + w.in(a.path.frequencyGhz) + " × "
-                + w.in(a.path.distanceKm) + "^3 × 10^(−" + margin + " ÷ 10) × 100";
-            lines.push_back(w.worked({ "Multipercurso" + at + " (Vigants–Barnett)",
-                "P = 6 × 10^(−7) × a × b × f × d^3 × 10^(−M ÷ 10), em % do ano",
-                "a = " + w.in(static_cast<double>(aFactor)) + ", b = " + fraction(bFactor)
-                    + " e M = " + margin + " dB",
-                { step }, multipath, "%", "", "" }));
+                + w.in(a.path.distanceKm) + "^3 × 10^(−" + m.text + " ÷ 10) × 100" },
+            {}, "%", "", "" };
+        const long double multipathHand = multipathWith(a, m.value);
+
+        // The rain's share: p with the fewest significant figures, from 5, that give the margin
+        // back to its two decimals.
+        const bool rainExact = r.rain && rain && !rainBound;
+        const std::string marginShown = w.n(margin, 2);
+        int pFigures = 5;
+        if (rainExact) {
+            while (pFigures < mostFigures
+                && !withinText(
+                    rain->at(w.carried(r.rain->percent, pFigures).value), marginShown, s))
+                ++pFigures;
         }
-        std::string rainShare;
-        long double rainValue = 0;
-        if (r.rain && rain) {
-            const YearShare &share = *r.rain;
-            if (share.bound == YearShare::Bound::Below || share.bound == YearShare::Bound::Above) {
-                const bool below = share.bound == YearShare::Bound::Below;
-                const long double edge = rainAt(*rain, below ? rainRelationFrom : rainRelationTo);
-                const std::string edgeText = w.s(edge, 6);
-                const std::string percent = below ? "0,001" : "1";
-                lines.push_back(rainLine(
-                    w, *rain, "Chuva até " + percent + " % do ano" + at, percent, edgeText));
-                lines.push_back(w.note("A margem, " + w.n(r.marginDb, 2) + " dB, "
-                    + (below ? "passa de " : "não chega a ") + edgeText
-                    + " dB: a chuva tira o enlace do ar " + (below ? "menos de " : "mais de ")
-                    + percent + " % do ano"));
+        const bool pGives = !rainExact
+            || withinText(rain->at(w.carried(r.rain->percent, pFigures).value), marginShown, s);
+        fits = fits && pGives;
+
+        // The year up and down, from multipath and p written with the fewest figures that give
+        // the year's figure back.
+        const std::string shown = availabilityText(r.availability);
+        const std::optional<std::string> upFigure = shownFigure(shown, s);
+        const bool yearWorked = r.multipath && !multipathFull && rainExact && r.availability
+            && upFigure && r.availability->bound == YearShare::Bound::Exact && r.outage
+            && r.outage->percent < 100;
+        Carried multipath = w.carried(multipathHand, 4);
+        Carried p = w.carried(rainExact ? r.rain->percent : 0, pFigures);
+        if (yearWorked) {
+            bool gives = false;
+            for (int figures = 4; figures <= mostFigures && !gives; ++figures) {
+                for (int more = pFigures; more <= mostFigures && !gives; ++more) {
+                    multipath = w.carried(multipathHand, figures);
+                    p = w.carried(r.rain->percent, more);
+                    gives = withinText(100 - (multipath.value + p.value), *upFigure, s);
+                }
+            }
+            fits = fits && gives;
+        }
+
+        if (r.multipath) {
+            multipathLine.result = multipath.text;
+            WorkingLine line = workedLine(multipathLine);
+            if (multipathFull) {
+                line.text += ", 100 % ou mais: fica em 100 % do ano";
+                line.claims.push_back({ multipath.text, Relation::GreaterOrEqual, "100" });
+            }
+            lines.push_back(std::move(line));
+        }
+        if (rainBound) {
+            const std::string percent = below ? w.own("0,001") : "1";
+            lines.push_back(rainLine(
+                w, *rain, "Chuva até " + percent + " % do ano" + at, percent, edgeText.text));
+            WorkingLine note =
+                noteLine("A margem, " + m.text + " dB, " + (below ? "passa de " : "não chega a ")
+                    + edgeText.text + " dB: a chuva tira o enlace do ar "
+                    + (below ? "menos de " : "mais de ") + percent + " % do ano");
+            note.claims.push_back(
+                { m.text, below ? Relation::Greater : Relation::Less, edgeText.text });
+            lines.push_back(std::move(note));
+        } else if (rainExact) {
+            const std::string label = "Chuva" + at + ": p em que A_p é a margem";
+            if (pGives || !last) {
+                lines.push_back(rainLine(w, *rain, label, p.text, marginShown));
             } else {
-                std::tie(rainShare, rainValue) = w.carried(share.percent, 5);
-                lines.push_back(rainLine(w, *rain, "Chuva" + at + ": p em que A_p é a margem",
-                    rainShare, w.n(r.marginDb, 2)));
+                lines.push_back(rainLine(w, *rain, label, p.text, w.n(rain->at(p.value), 2)));
+                lines.push_back(noteLine("Com os números como estão escritos a conta dá isso; a "
+                                         "margem, com duas casas, é "
+                    + marginShown + " dB."));
             }
         }
-        if (!multipath.empty() && !rainShare.empty() && r.availability
-            && r.availability->bound == YearShare::Bound::Exact && r.outage
-            && r.outage->percent < 100) {
-            const std::string shown = availabilityText(r.availability);
-            std::string up = shown.substr(0, shown.find(' '));
-            for (char &ch : up) {
-                if (ch == '.')
-                    ch = ',';
-            }
-            lines.push_back(w.worked({ "No ar no ano" + at, "100 − (multipercurso + chuva)", "",
-                { "100 − (" + multipath + " + " + rainShare + ")" }, w.local(up), "%", "",
-                "na análise: " + shown }));
-            lines.push_back(
-                w.worked({ "Fora do ar por ano" + at, "(multipercurso + chuva) ÷ 100 × 525600 min",
-                    "", { "(" + multipath + " + " + rainShare + ") ÷ 100 × 525600" },
-                    w.s((multipathValue + rainValue) / 100 * minutesPerYear, 3), "min", "",
-                    "na análise: " + outageTimeText(r.outageMinutes) }));
+
+        if (yearWorked) {
+            const std::string sum = "(" + multipath.text + " + " + p.text + ")";
+            const long double upHand = 100 - (multipath.value + p.value);
+            const bool gives = withinText(upHand, *upFigure, s);
+            lines.push_back(workedLine({ "No ar no ano" + at, "100 − (multipercurso + chuva)", "",
+                { "100 − " + sum }, gives ? *upFigure : w.n(upHand, decimalsOf(*upFigure, s)), "%",
+                "", "na análise: " + shown }));
+            const Carried minutes =
+                w.carried((multipath.value + p.value) / 100 * minutesPerYear, 3);
+            lines.push_back(workedLine({ "Fora do ar por ano" + at,
+                "(multipercurso + chuva) ÷ 100 × 525600 min", "", { sum + " ÷ 100 × 525600" },
+                minutes.text, "min", "", "na análise: " + outageTimeText(r.outageMinutes) }));
         } else if (r.availability) {
-            lines.push_back(w.note("No ar no ano" + at + ": " + availabilityText(r.availability)
-                + ", fora do ar " + outageTimeText(r.outageMinutes)
-                + " (na análise; um limite, pois a chuva fica fora da faixa da relação)"));
+            lines.push_back(noteLine("No ar no ano" + at + ": "
+                + (rainBound ? "um limite, pois a chuva fica fora da faixa da relação"
+                             : "da análise")
+                + " (na análise: " + shown + ", fora do ar " + outageTimeText(r.outageMinutes)
+                + ")"));
         }
+        return fits;
+    }
+
+    // Every line of the year with the rain's figures written with `figures`; false when some
+    // figure would need more.
+    bool yearWith(const Writer &w, const LinkAvailability &availability,
+        const std::string &rainZone, bool withYear, int figures, bool last,
+        std::vector<WorkingSection> &sections)
+    {
+        sections.clear();
+        WorkingSection year { "Disponibilidade: o ano", {} };
+        year.lines.push_back(noteLine(w.own(modelsLine())));
+        if (withYear)
+            year.lines.push_back(noteLine(w.own(weatherLine(availability.weather, rainZone))));
+        else
+            year.lines.push_back(noteLine("A taxa de chuva não pôde ser lida: só as margens são "
+                                          "calculadas"));
+        std::optional<RainChain> rain;
+        if (withYear && availability.rain) {
+            rain = rainChain(w, availability, figures);
+            year.lines.insert(year.lines.end(), rain->lines.begin(), rain->lines.end());
+        }
+        sections.push_back(std::move(year));
+        bool fits = true;
+        for (const auto &[d, station] :
+            { std::pair { &availability.atB, 'B' }, std::pair { &availability.atA, 'A' } }) {
+            WorkingSection s {
+                "Disponibilidade: " + availabilityTable(*d, station, withYear).heading, {}
+            };
+            for (const RateAvailability &r : d->rates)
+                fits = rateLines(w, availability, *d, r, station, rain, withYear, last, s.lines)
+                    && fits;
+            s.lines.push_back(
+                noteLine("Mais rápida sem folga: " + rateText(*d, d->fastestWithoutMargin)
+                    + "; com 10 dB de folga: " + rateText(*d, d->fastestWithFadeMargin)
+                    + (withYear ? "; no ar " + w.own("99,99")
+                                + " % do ano: " + rateText(*d, d->fastestFourNines)
+                                : "")));
+            sections.push_back(std::move(s));
+        }
+        return fits;
     }
 
 } // namespace
@@ -260,28 +434,11 @@ std::vector<WorkingSection> availabilityWorking(const LinkAvailability &availabi
 {
     const Writer w(separator);
     std::vector<WorkingSection> sections;
-    WorkingSection year { "Disponibilidade: o ano", {} };
-    year.lines.push_back(w.note(modelsLine()));
-    if (withYear)
-        year.lines.push_back(w.note(weatherLine(availability.weather, rainZone)));
-    else
-        year.lines.push_back(w.note("A taxa de chuva não pôde ser lida: só as margens são "
-                                    "calculadas"));
-    std::optional<RainWorked> rain;
-    if (withYear && availability.rain)
-        rain = rainLines(w, availability, year.lines);
-    sections.push_back(std::move(year));
-    for (const auto &[d, station] :
-        { std::pair { &availability.atB, 'B' }, std::pair { &availability.atA, 'A' } }) {
-        WorkingSection s { "Disponibilidade: " + availabilityTable(*d, station, withYear).heading,
-            {} };
-        for (const RateAvailability &r : d->rates)
-            rateLines(w, availability, *d, r, station, rain, withYear, s.lines);
-        s.lines.push_back(w.note("Mais rápida sem folga: " + rateText(*d, d->fastestWithoutMargin)
-            + "; com 10 dB de folga: " + rateText(*d, d->fastestWithFadeMargin)
-            + (withYear ? "; no ar 99,99 % do ano: " + rateText(*d, d->fastestFourNines) : "")));
-        sections.push_back(std::move(s));
+    for (int figures = rainFigures; figures < mostFigures; ++figures) {
+        if (yearWith(w, availability, rainZone, withYear, figures, false, sections))
+            return sections;
     }
+    yearWith(w, availability, rainZone, withYear, mostFigures, true, sections);
     return sections;
 }
 

@@ -110,6 +110,10 @@ private:
 
     long double primary()
     {
+        if (take({ "atan" }))
+            return std::atan(inParentheses());
+        if (take({ "sin" }))
+            return std::sin(inParentheses());
         if (take({ "log10" }))
             return std::log10(inParentheses());
         if (take({ "exp" }))

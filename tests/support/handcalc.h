@@ -3,8 +3,8 @@
 // A hand calculator for the expressions of the "memória de cálculo" (link/model/working.h):
 // numbers with the given decimal separator and no thousands mark, + and − (or -), × ÷ · and /,
 // a power a^b (right-associative, above a leading minus: −10^2 is −100), parentheses, ln(…),
-// log10(…), exp(…), √(…) and π. Worked out in long double; a text outside the grammar throws
-// std::invalid_argument naming where it stopped.
+// log10(…), exp(…), sin(…) and atan(…) in radians, √(…) and π. Worked out in long double; a text
+// outside the grammar throws std::invalid_argument naming where it stopped.
 
 #include <string_view>
 
