@@ -131,7 +131,6 @@ private:
     void stoppedAt(const QString &reason);
     bool changedSinceComputation() const;
     void putInputs(const Link::LinkFile &file);
-    std::size_t maxTextLength() const;
 
     void radiosOff();
     void checkFrequency();

@@ -4,7 +4,6 @@
 // the user chooses to compute again first or to keep the last computation, and the two are never
 // mixed.
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -139,17 +138,6 @@ void TForm5::showCommandsState()
     }
 }
 
-std::size_t TForm5::maxTextLength() const
-{
-    int most = std::min(ui->Edit1->maxLength(), ui->Edit2->maxLength());
-    for (const Link::StationControls &s : m_stations) {
-        for (const QLineEdit *box : { s.power, s.antennaGain, s.cableModel->lineEdit(),
-                 s.ownAttenuation, s.cableLength, s.connectors })
-            most = std::min(most, box->maxLength());
-    }
-    return static_cast<std::size_t>(std::max(most, 0));
-}
-
 Link::LinkFile TForm5::linkFile()
 {
     if (!ui)
@@ -174,8 +162,7 @@ bool TForm5::openLinkFile(const QString &path)
 {
     if (!ui)
         build();
-    const std::variant<Link::LinkFile, Link::FileError> read =
-        Link::readLinkFile(path, maxTextLength());
+    const std::variant<Link::LinkFile, Link::FileError> read = Link::readLinkFile(path);
     if (const auto *error = std::get_if<Link::FileError>(&read)) {
         m_services.showError(error->message);
         return false;

@@ -21,6 +21,7 @@
 #include "platform/elevation.h"
 #include "platform/guard.h"
 #include "platform/text.h"
+#include "platform/textarea.h"
 
 #include "ui_profilepage.h"
 
@@ -134,6 +135,10 @@ void TProfilePage::build()
         ui->ChooseFolderButton, &QPushButton::clicked, this, handler(&TProfilePage::chooseFolder));
     connect(ui->TraceButton, &QPushButton::clicked, this, handler(&TProfilePage::trace));
     connect(ui->Chart, &TChartView::opened, this, handler(&TProfilePage::openLargerChart));
+    // The table takes what a link file keeps, checked where it is typed or pasted.
+    ui->Table->setMaxLength(static_cast<int>(Link::tableMaxLength));
+    connect(ui->Table, &Platform::TTextArea::refused, this,
+        [this](const QString &why) { m_window.services.showError(why); });
     setInputs(m_inputs);
     showFolder();
 }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,9 +73,9 @@ protected:
         click(control(control(form.get(), "TabSheet4"), "CopyButton"));
         form->exportPdf(path("after.pdf"));
         fake.answers = { 1, 0 }; // the last computation, and the profile if asked
-        fake.printer = [this](const Platform::DrawPages &draw) {
-            QPdfWriter writer(path("printed.pdf"));
-            return Platform::PrintReport { true, draw(writer), {}, path("printed.pdf") };
+        // Printed into a file: the program draws the pages into it.
+        fake.printer = [this](const Platform::DrawPages &) {
+            return Platform::PrintReport { true, false, {}, path("printed.pdf"), {}, 0 };
         };
         QTest::keyClick(control(form.get(), "Edit1"), Qt::Key_P, Qt::ControlModifier);
         QCoreApplication::processEvents();
