@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
 
 #include "link/analysispage.h"
 #include "link/model/availabilityworking.h"
@@ -43,6 +45,11 @@ constexpr char16_t carriageReturn = 13;
 
 constexpr std::string_view frequencyMessage = "Use frequencias de 2,4 a 5,8 Ghz.";
 const QString ownAttenuationModel = QStringLiteral("Outros");
+const QString windowSizeSetting = QStringLiteral("linkWindowSize");
+// What shows the analysis, the profile and the working without scrolling: the pages take all but
+// the first page's 376 pixels on the left and its 76 on top.
+constexpr QSize preferredSize { 1240, 880 };
+constexpr int pageMargin = 8;
 const QString chooseCablePrompt = QStringLiteral("Escolha o Cabo");
 
 bool isOwnAttenuationModel(const QComboBox *box)
@@ -62,24 +69,76 @@ TForm5::TForm5(const Platform::Services &services, QWidget *parent)
 TForm5::~TForm5() = default;
 
 // Nobody sees or reaches a control of this window before it is first shown, so the controls are
-// built then, and the program's start does not wait for them. Each showing puts the window in the
-// middle of the screen, wherever the main window or the user has moved it since.
+// built then, and the program's start does not wait for them. The first showing opens it at the
+// size kept from the last run, or at one that shows a page whole where the screen allows; each
+// showing puts it in the middle of the screen, wherever the main window or the user has moved it
+// since. Hiding it keeps its size for the next run.
 void TForm5::setVisible(bool visible)
 {
-    if (visible && !ui)
+    const bool opening = visible && !isVisible();
+    if (visible && !ui) {
         build();
-    if (visible && !isVisible())
+        resize(sizeToOpen());
+    }
+    if (opening)
         Platform::centreOnScreen(this);
+    if (!visible && isVisible() && m_services.keepSetting && !isMaximized())
+        m_services.keepSetting(
+            windowSizeSetting, QStringLiteral("%1x%2").arg(width()).arg(height()));
     QDialog::setVisible(visible);
+}
+
+// The size to open at: the one kept, or one that shows the pages without scrolling, within the
+// screen's free area and never below the window's least size (the first page's controls).
+QSize TForm5::sizeToOpen() const
+{
+    QSize size = preferredSize;
+    const QString kept = m_services.setting ? m_services.setting(windowSizeSetting) : QString();
+    const QStringList parts = kept.split(u'x');
+    if (parts.size() == 2) {
+        bool wide = false;
+        bool high = false;
+        const int w = parts[0].toInt(&wide);
+        const int h = parts[1].toInt(&high);
+        if (wide && high && w > 0 && h > 0 && w <= 100000 && h <= 100000)
+            size = { w, h };
+    }
+    if (const QScreen *screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        // Room for the frame around the window.
+        size = size.boundedTo(QSize(free.width() - 16, free.height() - 48));
+    }
+    return size.expandedTo(minimumSize());
+}
+
+void TForm5::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (ui)
+        placePages();
+}
+
+// The first page's controls keep their places; the pages take the rest of the window, to its right
+// and bottom edges, and "Minimizar" keeps to the top right corner.
+void TForm5::placePages()
+{
+    const QRect pages = ui->PageControl1->geometry();
+    ui->PageControl1->setGeometry(pages.left(), pages.top(),
+        std::max(1, width() - pages.left() - pageMargin),
+        std::max(1, height() - pages.top() - pageMargin));
+    ui->Button2->move(width() - ui->Button2->width() - pageMargin, ui->Button2->y());
+    ui->Splitter1->resize(ui->Splitter1->width(), height());
 }
 
 void TForm5::build()
 {
     ui = std::make_unique<Ui::TForm5>();
     ui->setupUi(this);
-    // A dialog frame with only the minimise and help buttons: "Minimizar" is the way out.
+    // A dialog frame with the minimise, maximise and help buttons: "Minimizar" is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowContextHelpButtonHint);
+    setSizeGripEnabled(true);
     // The prompt is shown with no item of the list chosen.
     for (Platform::TComboBox *box : { ui->ComboBox1, ui->ComboBox2 })
         box->setText(box->currentText());

@@ -33,6 +33,7 @@
 #include "platform/services.h"
 
 class QChar;
+class QResizeEvent;
 class QPushButton;
 
 namespace Platform {
@@ -69,10 +70,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void build();
+    void placePages();
+    QSize sizeToOpen() const;
     void prepareReport();
     void connectHandlers();
     void guarded(const std::function<void()> &handler);

@@ -226,4 +226,13 @@ int compareText(std::string_view a, std::string_view b)
     return (order > 0) - (order < 0);
 }
 
+std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace NumText

@@ -83,4 +83,7 @@ inline bool textGreater(std::string_view a, std::string_view b)
     return compareText(a, b) > 0;
 }
 
+// The text without the blanks (spaces) at its start and end.
+std::string_view withoutBlanks(std::string_view text);
+
 } // namespace NumText

@@ -104,10 +104,11 @@ TEST_F(AnalysisPage, IsTheSecondPageBesideTheReport)
     EXPECT_EQ(pages()->tabText(2), text("Perfil"));
     EXPECT_EQ(pages()->tabText(3), text("Memória de cálculo"));
     EXPECT_EQ(pages()->currentIndex(), 0);
+    const QSize size = form->size();
     openTab(1);
     EXPECT_EQ(label("Hint")->text(), text("Calcule o enlace para ver a análise."));
     EXPECT_TRUE(showsHint());
-    EXPECT_EQ(form->size(), QSize(736, 505));
+    EXPECT_EQ(form->size(), size);
 }
 
 // Nothing of the page is built until it is first shown, but the empty panel that keeps the
@@ -254,13 +255,14 @@ TEST_F(AnalysisPage, ChartOpensLargerOnAClickOrReturn)
     typeCatalogueExample(form.get());
     calcular();
     openTab(1);
+    const QSize size = form->size();
     QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());
     QDialog *window = page()->chartWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_GT(window->width(), chart()->width());
     EXPECT_GT(window->height(), chart()->height());
-    EXPECT_EQ(form->size(), QSize(736, 505));
+    EXPECT_EQ(form->size(), size);
     window->close();
     QApplication::processEvents();
 

@@ -837,7 +837,7 @@ TEST_F(Form5, CoversHideTheirControlsCompletely)
 
 TEST_F(Form5, WindowTextsFontAndCaptions)
 {
-    EXPECT_EQ(form->size(), QSize(736, 505));
+    EXPECT_EQ(form->minimumSize(), QSize(736, 505));
     EXPECT_EQ(form->windowTitle(), text("   Calculo de sensibilidade dos rádios de um enlace"));
     EXPECT_EQ(QFontInfo(form->font()).pixelSize(), 11);
     EXPECT_EQ(control<QPushButton>("Button1")->text(), QStringLiteral("Calcular"));
@@ -906,6 +906,46 @@ TEST_F(Form5, GaugeTellsAScreenReaderTheRating)
     click("RadioButton2");
     EXPECT_EQ(reader->valueInterface()->currentValue().toInt(), 29);
     EXPECT_EQ(reader->text(QAccessible::Description), QStringLiteral("roxo"));
+}
+
+} // namespace
+
+namespace {
+
+// The window grows: the first page's controls keep their places, the pages take the rest of it to
+// the right and bottom edges, and the size the window had is the one it opens at next time, within
+// the screen.
+TEST_F(Form5, ThePagesTakeTheRoomTheWindowIsGiven)
+{
+    const QRect free = form->screen()->availableGeometry();
+    EXPECT_LE(form->width(), free.width());
+    EXPECT_LE(form->height(), free.height());
+    EXPECT_EQ(form->minimumSize(), QSize(736, 505));
+    EXPECT_GT(form->maximumWidth(), 736);
+    const QPoint box = control<QWidget>("Edit1")->pos();
+
+    form->resize(760, 540);
+    QWidget *pages = control<QWidget>("PageControl1");
+    EXPECT_EQ(pages->geometry(), QRect(376, 76, 760 - 376 - 8, 540 - 76 - 8));
+    EXPECT_EQ(control<QWidget>("Button2")->geometry().right(), 760 - 8 - 1);
+    EXPECT_EQ(control<QWidget>("Edit1")->pos(), box);
+
+    form->hide();
+    EXPECT_EQ(fake->settings.value(QStringLiteral("linkWindowSize")), QStringLiteral("760x540"));
+    TForm5 next(fake->services());
+    next.show();
+    EXPECT_EQ(next.size(), QSize(760, 540));
+
+    // A size kept that the screen cannot hold is cut to the screen; one below the least, raised.
+    for (const char *kept : { "90000x90000", "10x10", "lixo" }) {
+        fake->settings.insert(QStringLiteral("linkWindowSize"), QString::fromLatin1(kept));
+        TForm5 other(fake->services());
+        other.show();
+        EXPECT_LE(other.width(), free.width()) << kept;
+        EXPECT_LE(other.height(), free.height()) << kept;
+        EXPECT_GE(other.width(), 736) << kept;
+        EXPECT_GE(other.height(), 505) << kept;
+    }
 }
 
 } // namespace

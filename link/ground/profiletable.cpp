@@ -56,12 +56,10 @@ namespace {
         return lines;
     }
 
+    // The field without its blanks and the double quotes around it.
     std::string_view trimmed(std::string_view field)
     {
-        const std::size_t first = field.find_first_not_of(' ');
-        if (first == std::string_view::npos)
-            return {};
-        field = field.substr(first, field.find_last_not_of(' ') - first + 1);
+        field = NumText::withoutBlanks(field);
         if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
             field = field.substr(1, field.size() - 2);
         return field;

@@ -1,6 +1,7 @@
 #include "link/model/reporttext.h"
 
 #include "link/model/analysistext.h"
+#include "numtext/numtext.h"
 
 namespace Link {
 
@@ -23,15 +24,6 @@ namespace {
         if (station.sparkGapNo)
             return "Não";
         return "não marcado";
-    }
-
-    std::string trimmed(std::string_view text)
-    {
-        while (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
-        while (!text.empty() && text.back() == ' ')
-            text.remove_suffix(1);
-        return std::string(text);
     }
 
 } // namespace
@@ -105,7 +97,7 @@ ReportText reportText(const Computation &c)
     };
     page.band = rating.band;
     page.rate = std::string(c.sensitivity().rateCaption) + " "
-        + trimmed(c.sensitivity().sensitivityCaption);
+        + std::string(NumText::withoutBlanks(c.sensitivity().sensitivityCaption));
     page.analysis = analysisLines(c.analysis);
     return page;
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include "link/paper/axisstep.h"
 #include "numtext/numtext.h"
 #include "platform/text.h"
 
@@ -82,18 +83,6 @@ namespace {
             return QStringLiteral("1") + QString(exponent, QLatin1Char('0'));
         return QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0'))
             + QStringLiteral("1");
-    }
-
-    // 1, 2 or 5 times a power of ten, the first that splits the span into at most `parts`.
-    double niceStep(double span, int parts)
-    {
-        const double rough = span / parts;
-        const double power = std::pow(10.0, std::floor(std::log10(rough)));
-        for (const double factor : { 1.0, 2.0, 5.0, 10.0 }) {
-            if (factor * power >= rough)
-                return factor * power;
-        }
-        return 10 * power;
     }
 
 } // namespace

@@ -7,24 +7,13 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include "link/paper/axisstep.h"
 #include "numtext/numtext.h"
 #include "platform/text.h"
 
 namespace Link {
 
 namespace {
-
-    // 1, 2 or 5 times a power of ten, the first that splits the span into at most `parts`.
-    double niceStep(double span, int parts)
-    {
-        const double rough = span / parts;
-        const double power = std::pow(10.0, std::floor(std::log10(rough)));
-        for (const double factor : { 1.0, 2.0, 5.0, 10.0 }) {
-            if (factor * power >= rough)
-                return factor * power;
-        }
-        return 10 * power;
-    }
 
     // The ground raised by the bulge, and what stands on it.
     double baseOf(const ProfilePoint &p)
