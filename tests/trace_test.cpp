@@ -258,6 +258,32 @@ TEST(Trace, AnAzimuthIsWrittenWithinZeroAndThreeHundredSixty)
     EXPECT_NE(text.find("azimute em A 0.0°, em B 180.0°"), std::string::npos) << text;
 }
 
+// The worst point's share never reads against the verdict: a zone obstructed at 59.7 % is not
+// "60 %", a path without sight by 0.4 % of the zone is not "0 %".
+TEST(Trace, TheWorstShareIsWrittenOnTheVerdictsSide)
+{
+    struct Case
+    {
+        PathVerdict verdict;
+        double share;
+        const char *written;
+    };
+    for (const Case &c : { Case { PathVerdict::FresnelObstructed, 0.597, "(59.7 % da 1ª zona)" },
+             Case { PathVerdict::FresnelObstructed, 0.59999, "(59.9 % da 1ª zona)" },
+             Case { PathVerdict::FresnelObstructed, 0.594, "(59 % da 1ª zona)" },
+             Case { PathVerdict::NoLineOfSight, -0.004, "(-0.4 % da 1ª zona)" },
+             Case { PathVerdict::NoLineOfSight, -0.3, "(-30 % da 1ª zona)" },
+             Case { PathVerdict::Clear, 0.6, "(60 % da 1ª zona)" } }) {
+        Link::ProfileResult p;
+        p.points.resize(3);
+        p.worst = 1;
+        p.verdict = c.verdict;
+        p.worstClearanceShare = c.share;
+        const std::string text = Link::worstPointText(p);
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.share << ": " << text;
+    }
+}
+
 TEST(Trace, AModelThatFailsNamesWhereAndGivesNoProfile)
 {
     FlatModel holed(100);

@@ -27,6 +27,26 @@ namespace {
         return fixed(tenths / 10, 1);
     }
 
+    // The worst point's share of the zone in whole percent, unless the whole number would
+    // cross 60 % or 0 % against the verdict ("60 %" for a zone obstructed at 59.7 %): then with
+    // the decimals that keep it on the verdict's side, cut towards it.
+    std::string shareText(const ProfileResult &p)
+    {
+        const double percent = p.worstClearanceShare * 100;
+        const double whole = std::round(percent);
+        const bool crosses = (p.verdict == PathVerdict::FresnelObstructed && whole >= 60)
+            || (p.verdict == PathVerdict::NoLineOfSight && whole >= 0);
+        if (!crosses)
+            return fixed(whole, 0);
+        for (int decimals = 1; decimals < 9; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const double cut = std::floor(percent * scale) / scale;
+            if (p.verdict == PathVerdict::FresnelObstructed ? cut < 60 : cut < 0)
+                return fixed(cut, decimals);
+        }
+        return fixed(percent, 9);
+    }
+
 } // namespace
 
 std::string geometryText(const SitesGeometry &g)
@@ -41,7 +61,7 @@ std::string worstPointText(const ProfileResult &p)
         return {};
     const ProfilePoint &w = p.points[p.worst];
     return "a " + fixed(w.distanceKm, 2) + " km de A, folga de " + fixed(w.clearanceM, 2) + " m ("
-        + fixed(std::round(p.worstClearanceShare * 100), 0) + " % da 1ª zona)";
+        + shareText(p) + " % da 1ª zona)";
 }
 
 std::string clearingHeightsText(const ProfileResult &p)
