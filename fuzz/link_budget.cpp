@@ -176,10 +176,12 @@ void checkAnalysis(
         require(finiteOrNone(a.eirpADbm) && finiteOrNone(a.eirpAW) && finiteOrNone(a.eirpBDbm)
                 && finiteOrNone(a.eirpBW) && finiteOrNone(a.midPath.heightM),
             "every figure is finite or off the scale", data);
-        require(!Link::chartDescription(a).empty(), "the chart is described", data);
-        const std::string power = Link::powerText(a.eirpAW);
-        require(!power.empty() && power.find('E') == std::string::npos,
-            "the power is written in plain digits", data);
+        for (const char separator : { ',', '.' }) {
+            require(!Link::chartDescription(a, separator).empty(), "the chart is described", data);
+            const std::string power = Link::powerText(a.eirpAW, separator);
+            require(!power.empty() && power.find('E') == std::string::npos,
+                "the power is written in plain digits", data);
+        }
         checkWorking(stations, path, a, data);
     } catch (const NumText::Error &error) {
         Fuzz::fail(std::string("the analysis failed: ") + error.message(), data);

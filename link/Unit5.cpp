@@ -210,27 +210,26 @@ void TForm5::guarded(const std::function<void()> &handler)
     Platform::runGuarded(m_services.showError, handler);
 }
 
-// After each input's handler, the working page says whether the inputs are still its
+// After each input's handler, the analysis and the working say whether the inputs are still their
 // computation's.
 void TForm5::connectHandlers()
 {
     const auto onEdit = [this](QLineEdit *edit, void (TForm5::*handler)()) {
         connect(edit, &QLineEdit::textChanged, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(edit, &QLineEdit::textChanged, this,
-            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
+        connect(
+            edit, &QLineEdit::textChanged, this, [this] { guarded([this] { refreshNotices(); }); });
     };
     const auto onCombo = [this](Platform::TComboBox *box, void (TForm5::*handler)()) {
         connect(box, &Platform::TComboBox::Change, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         connect(box, &Platform::TComboBox::Change, this,
-            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
+            [this] { guarded([this] { refreshNotices(); }); });
     };
     const auto onCheck = [this](QCheckBox *box, void (TForm5::*handler)()) {
         connect(box, &QCheckBox::toggled, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(box, &QCheckBox::toggled, this,
-            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
+        connect(box, &QCheckBox::toggled, this, [this] { guarded([this] { refreshNotices(); }); });
     };
     // A radio button's handler runs when it becomes the chosen one, never when it is cleared.
     const auto onRadio = [this](QRadioButton *button, void (TForm5::*handler)()) {
@@ -318,7 +317,7 @@ void TForm5::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange && ui) {
         showFrequencyHint();
-        ui->TabSheet4->refreshNotice();
+        refreshNotices();
     }
     QDialog::changeEvent(event);
 }
@@ -367,8 +366,12 @@ void TForm5::radiosOff()
     ui->RadioButton2->setEnabled(false);
     ui->RadioButton3->setEnabled(false);
     ui->RadioButton4->setEnabled(false);
-    // The analysis shows the same computation as the choices rate: it goes with them.
-    ui->TabSheet2->showHint();
+}
+
+void TForm5::refreshNotices()
+{
+    ui->TabSheet2->showChanged(changedSinceComputation());
+    ui->TabSheet4->refreshNotice();
 }
 
 void TForm5::Edit1Change()

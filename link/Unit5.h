@@ -3,7 +3,8 @@
 // The link calculator window Form5. It leads the user through the two stations' data one input at
 // a time: each handler of the input chain (Unit5.cpp) uncovers and enables the next control, the
 // frequency text decides between the cable lists and typed attenuations, and every change but a
-// power unit tick disables the sensitivity choices. "Calcular" (Unit5report.cpp) fills a
+// power unit tick disables the sensitivity choices; the pages drawn from the last computation keep
+// it and say when the inputs are no longer its. "Calcular" (Unit5report.cpp) fills a
 // Link::LinkBudgetInput from the controls, runs the budget of link/linkbudget.h and writes the
 // report page and the gauge in the order the budget's steps give, so an error midway leaves what
 // was already written; the sensitivity choices re-rate the last link level. A "Calcular" that
@@ -133,6 +134,8 @@ private:
     void putInputs(const Link::LinkFile &file);
 
     void radiosOff();
+    // The pages drawn from the last computation say whether the inputs are still its.
+    void refreshNotices();
     void checkFrequency();
     std::string regional(std::string_view commaText) const;
     void showFrequencyHint();

@@ -232,13 +232,13 @@ Link::ReportPage TForm5::reportPage(const Shared &shared) const
     Link::ReportPage page = Link::reportPageOf(
         computation, now(), profile, ui->TabSheet4->sectionsFor(computation, shared.profile));
     const TReliabilityPanel *reliability = ui->TabSheet2->reliability();
-    page.drawChart = [analysis = computation.analysis,
+    page.drawChart = [analysis = computation.analysis, separator = computation.separator,
                          receiver = reliability->receiverAt(Link::weakerStation(
                              computation.analysis))](QPainter &painter, const QRectF &area) {
-        Link::drawLevelChart(painter, area, analysis, receiver);
+        Link::drawLevelChart(painter, area, analysis, separator, receiver);
     };
     page.reliability = Link::reliabilityPageOf(reliability->availabilityOf(computation.analysis),
-        reliability->inputs().rainZone, reliability->rainError().isEmpty());
+        reliability->inputs().rainZone, reliability->rainError().isEmpty(), computation.separator);
     return page;
 }
 

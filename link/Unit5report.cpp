@@ -93,7 +93,7 @@ void TForm5::Button1Click()
     for (QRadioButton *choice : choices)
         choice->setAutoExclusive(true);
 
-    ui->TabSheet2->showAnalysis(m_computation->analysis);
+    ui->TabSheet2->showAnalysis(m_computation->analysis, m_computation->separator);
     ui->TabSheet3->refresh();
     ui->TabSheet4->refresh();
     showCommandsState();

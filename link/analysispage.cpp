@@ -38,14 +38,14 @@ void paintBand(QLabel *cell, Link::MarginBand band)
     cell->setPalette(palette);
 }
 
-QString unit(const Link::OptionalFigure &value, const char *name)
+QString unit(const Link::OptionalFigure &value, const char *name, char separator)
 {
-    return fromStd(Link::figureText(value, name));
+    return fromStd(Link::figureText(value, name, separator));
 }
 
-QString figure(const Link::OptionalFigure &value)
+QString figure(const Link::OptionalFigure &value, char separator)
 {
-    return fromStd(Link::figureText(value));
+    return fromStd(Link::figureText(value, separator));
 }
 
 } // namespace
@@ -107,14 +107,32 @@ QHBoxLayout *TAnalysisPage::buttonRow()
     return ui->ButtonRow;
 }
 
-void TAnalysisPage::showAnalysis(const Link::LinkAnalysis &analysis)
+void TAnalysisPage::showAnalysis(const Link::LinkAnalysis &analysis, char separator)
 {
     m_analysis = analysis;
+    m_separator = separator;
+    m_changed = false;
     m_stopped.reset();
-    m_reliability->showAnalysis(m_analysis);
+    m_reliability->showAnalysis(m_analysis, m_separator);
     if (ui)
         fill();
     showChart();
+}
+
+void TAnalysisPage::showChanged(bool changed)
+{
+    if (changed == m_changed)
+        return;
+    m_changed = changed;
+    if (ui)
+        ui->Notice->setVisible(m_analysis && m_changed);
+    if (m_chartWindow)
+        setChartCaption(m_chartWindow, m_changed ? noticeText() : QString());
+}
+
+QString TAnalysisPage::noticeText() const
+{
+    return ui ? ui->Notice->text() : QString();
 }
 
 void TAnalysisPage::showHint()
@@ -122,8 +140,9 @@ void TAnalysisPage::showHint()
     if (!m_analysis && !m_stopped)
         return;
     m_analysis.reset();
+    m_changed = false;
     m_stopped.reset();
-    m_reliability->showAnalysis(m_analysis);
+    m_reliability->showAnalysis(m_analysis, m_separator);
     if (ui)
         fill();
     if (m_chartWindow)
@@ -133,8 +152,9 @@ void TAnalysisPage::showHint()
 void TAnalysisPage::showStopped(const QString &reason)
 {
     m_analysis.reset();
+    m_changed = false;
     m_stopped = reason;
-    m_reliability->showAnalysis(m_analysis);
+    m_reliability->showAnalysis(m_analysis, m_separator);
     if (ui)
         fill();
     if (m_chartWindow)
@@ -149,45 +169,47 @@ void TAnalysisPage::fill()
                   .arg(*m_stopped)
             : QStringLiteral("Calcule o enlace para ver a análise."));
     ui->Hint->setVisible(!m_analysis);
+    ui->Notice->setVisible(m_analysis && m_changed);
     ui->Figures->setVisible(m_analysis.has_value());
     showChart();
     if (!m_analysis)
         return;
     const Link::LinkAnalysis &a = *m_analysis;
+    const char s = m_separator;
 
-    Platform::setCellText(ui->LevelAtB, figure(a.atB.levelDbm));
-    Platform::setCellText(ui->LevelAtA, figure(a.atA.levelDbm));
+    Platform::setCellText(ui->LevelAtB, figure(a.atB.levelDbm, s));
+    Platform::setCellText(ui->LevelAtA, figure(a.atA.levelDbm, s));
     const std::array<QLabel *, 4> atB = marginsAtB();
     const std::array<QLabel *, 4> atA = marginsAtA();
     for (std::size_t i = 0; i < 4; ++i) {
-        Platform::setCellText(atB[i], figure(a.atB.marginsDb[i]));
+        Platform::setCellText(atB[i], figure(a.atB.marginsDb[i], s));
         paintBand(atB[i], a.atB.bands[i]);
-        Platform::setCellText(atA[i], figure(a.atA.marginsDb[i]));
+        Platform::setCellText(atA[i], figure(a.atA.marginsDb[i], s));
         paintBand(atA[i], a.atA.bands[i]);
     }
     Platform::setCellText(ui->Limiting, fromStd(Link::limitingText(a.limiting)));
 
-    Platform::setCellText(ui->EirpA, unit(a.eirpADbm, "dBm"));
-    Platform::setCellText(ui->EirpAWatts, fromStd(Link::powerText(a.eirpAW)));
-    Platform::setCellText(ui->EirpB, unit(a.eirpBDbm, "dBm"));
-    Platform::setCellText(ui->EirpBWatts, fromStd(Link::powerText(a.eirpBW)));
+    Platform::setCellText(ui->EirpA, unit(a.eirpADbm, "dBm", s));
+    Platform::setCellText(ui->EirpAWatts, fromStd(Link::powerText(a.eirpAW, s)));
+    Platform::setCellText(ui->EirpB, unit(a.eirpBDbm, "dBm", s));
+    Platform::setCellText(ui->EirpBWatts, fromStd(Link::powerText(a.eirpBW, s)));
 
-    Platform::setCellText(ui->FresnelRadius, unit(a.midPath.fresnelRadiusM, "m"));
-    Platform::setCellText(ui->ClearRadius, unit(a.midPath.clearRadiusM, "m"));
-    Platform::setCellText(ui->EarthBulge, unit(a.midPath.earthBulgeM, "m"));
-    Platform::setCellText(ui->MidPathHeight, unit(a.midPath.heightM, "m"));
+    Platform::setCellText(ui->FresnelRadius, unit(a.midPath.fresnelRadiusM, "m", s));
+    Platform::setCellText(ui->ClearRadius, unit(a.midPath.clearRadiusM, "m", s));
+    Platform::setCellText(ui->EarthBulge, unit(a.midPath.earthBulgeM, "m", s));
+    Platform::setCellText(ui->MidPathHeight, unit(a.midPath.heightM, "m", s));
 
     const std::array<std::array<QLabel *, 4>, 4> rows = reachRows();
     for (std::size_t i = 0; i < 4; ++i) {
         const Link::RateReach &r = a.reach[i];
         const std::array<QLabel *, 4> &row = rows[i];
-        Platform::setCellText(row[0], figure(r.reachKm));
-        Platform::setCellText(row[1], figure(r.heightM));
-        Platform::setCellText(row[2], figure(r.fadeReachKm));
-        Platform::setCellText(row[3], figure(r.fadeHeightM));
+        Platform::setCellText(row[0], figure(r.reachKm, s));
+        Platform::setCellText(row[1], figure(r.heightM, s));
+        Platform::setCellText(row[2], figure(r.fadeReachKm, s));
+        Platform::setCellText(row[3], figure(r.fadeHeightM, s));
     }
     ui->FastestCaption->setText(
-        QStringLiteral("Mais rápida com 10 dB de folga a %1 km:").arg(figure(a.distanceKm)));
+        QStringLiteral("Mais rápida com 10 dB de folga a %1 km:").arg(figure(a.distanceKm, s)));
     Platform::setCellText(ui->FastestRate, fromStd(Link::fastestRateText(a)));
 }
 
@@ -263,11 +285,11 @@ void TAnalysisPage::showChart()
         ? m_reliability->receiverAt(Link::weakerStation(*m_analysis))
         : Link::standardReceivers().front();
     if (ui) {
-        ui->Chart->setAnalysis(m_analysis, receiver);
+        ui->Chart->setAnalysis(m_analysis, m_separator, receiver);
         fitFigures();
     }
     if (m_chartWindow)
-        m_chartWindow->findChild<TLevelChart *>()->setAnalysis(m_analysis, receiver);
+        m_chartWindow->findChild<TLevelChart *>()->setAnalysis(m_analysis, m_separator, receiver);
 }
 
 void TAnalysisPage::openChart()
@@ -277,6 +299,7 @@ void TAnalysisPage::openChart()
     if (!m_chartWindow)
         m_chartWindow = largerChartWindow(
             this, QStringLiteral("Nível recebido pela distância"), new TLevelChart);
+    setChartCaption(m_chartWindow, m_changed ? noticeText() : QString());
     showChart();
     m_chartWindow->show();
     m_chartWindow->raise();

@@ -4,12 +4,15 @@
 // margins, the power each antenna radiates, the clearance the path needs at mid-path, how far each
 // rate reaches, the chart of the level against distance, and under it how reliable the link is
 // with each station's receiver over a year (link/reliabilitypanel.h). TForm5 hands it the analysis
-// of each "Calcular" that reaches its end (showAnalysis) and sends it back to its one-line hint
-// whenever the sensitivity choices are disabled (showHint); it reads no control of the window. Its
-// controls are built when it is first shown, so the window's start does not wait for them; until
-// then it only keeps the figures. The chart opens larger in a window of its own on a click or
-// Return. The row of buttons at the page's bottom (buttonRow) is where commands on these figures
-// go; they reach the figures through analysis() and draw the chart with Link::drawLevelChart.
+// of each "Calcular" that reaches its end (showAnalysis), written with that computation's
+// separator, tells it at each change of an input whether the inputs are still the computation's
+// (showChanged: the figures and the choices stay, marked as the last computation's), and sends it
+// back to its one-line hint when there is no computation to show (showHint, showStopped); it reads
+// no control of the window. Its controls are built when it is first shown, so the window's start
+// does not wait for them; until then it only keeps the figures. The chart opens larger in a window
+// of its own on a click or Return. The row of buttons at the page's bottom (buttonRow) is where
+// commands on these figures go; they reach the figures through analysis() and draw the chart with
+// Link::drawLevelChart.
 
 #include <array>
 #include <memory>
@@ -41,7 +44,11 @@ public:
     explicit TAnalysisPage(QWidget *parent = nullptr);
     ~TAnalysisPage() override;
 
-    void showAnalysis(const Link::LinkAnalysis &analysis);
+    // The figures of a computation, written with its separator.
+    void showAnalysis(const Link::LinkAnalysis &analysis, char separator);
+    // Whether the inputs have changed since the computation shown: the figures and the choices
+    // stay, under a line that says they are the last computation's.
+    void showChanged(bool changed);
     void showHint();
     // The last "Calcular" stopped: no figures, and the hint says why.
     void showStopped(const QString &reason);
@@ -73,12 +80,15 @@ private:
     void fill();
     void showChart();
     void fitFigures();
+    QString noticeText() const;
     std::array<QLabel *, 4> marginsAtB() const;
     std::array<QLabel *, 4> marginsAtA() const;
     std::array<std::array<QLabel *, 4>, 4> reachRows() const;
 
     std::unique_ptr<Ui::TAnalysisPage> ui;
     std::optional<Link::LinkAnalysis> m_analysis;
+    char m_separator = ',';
+    bool m_changed = false;
     std::optional<QString> m_stopped;
     QDialog *m_chartWindow = nullptr; // a child of the page
     TReliabilityPanel *m_reliability; // a child of the page

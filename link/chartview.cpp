@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -100,18 +101,41 @@ void TChartView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-QDialog *largerChartWindow(QWidget *owner, const QString &title, TChartView *chart)
+QDialog *largerChartWindow(
+    QWidget *owner, const QString &title, TChartView *chart, const QString &caption)
 {
     auto *window = new QDialog(owner, Qt::Window);
     window->setObjectName(QStringLiteral("ChartWindow"));
     window->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto *heading = new QLabel(title, window);
+    heading->setObjectName(QStringLiteral("ChartTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    auto *line = new QLabel(window);
+    line->setObjectName(QStringLiteral("ChartCaption"));
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    layout->addWidget(line);
+    setChartCaption(window, caption);
     chart->setParent(window);
     chart->setObjectName(QStringLiteral("LargeChart"));
     chart->setCursor(Qt::ArrowCursor);
     chart->setToolTip(QString());
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(chart);
+    layout->addWidget(chart, 1);
     window->resize(720, 460);
     return window;
+}
+
+void setChartCaption(QDialog *window, const QString &caption)
+{
+    if (auto *line = window->findChild<QLabel *>(QStringLiteral("ChartCaption"))) {
+        line->setText(caption);
+        line->setVisible(!caption.isEmpty());
+    }
 }

@@ -36,6 +36,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// A window of its own, a child of `owner`, holding `chart` larger (it takes the chart over): the
-// chart there names itself "LargeChart" and opens nothing more.
-QDialog *largerChartWindow(QWidget *owner, const QString &title, TChartView *chart);
+// A window of its own, a child of `owner`, holding `chart` larger (it takes the chart over) under
+// the title in bold and, when there is one, a caption (the verdict, or that the inputs changed):
+// the chart there names itself "LargeChart" and opens nothing more.
+QDialog *largerChartWindow(
+    QWidget *owner, const QString &title, TChartView *chart, const QString &caption = {});
+// The caption of such a window; an empty one is hidden.
+void setChartCaption(QDialog *window, const QString &caption);

@@ -17,8 +17,9 @@ class TLevelChart final : public TChartView
 public:
     explicit TLevelChart(QWidget *parent = nullptr);
 
-    // The analysis drawn with the sensitivities of the receiver at the weaker direction's end.
-    void setAnalysis(const std::optional<Link::LinkAnalysis> &analysis,
+    // The analysis drawn with the sensitivities of the receiver at the weaker direction's end, its
+    // figures written with `separator`.
+    void setAnalysis(const std::optional<Link::LinkAnalysis> &analysis, char separator,
         const Link::Receiver &receiver = Link::standardReceivers().front());
 
 protected:
@@ -27,4 +28,5 @@ protected:
 private:
     std::optional<Link::LinkAnalysis> m_analysis;
     Link::Receiver m_receiver;
+    char m_separator = ',';
 };

@@ -10,6 +10,7 @@
 
 #include "link/chartview.h"
 #include "link/ground/profile.h"
+#include "link/paper/profilechart.h"
 
 class TProfileChart final : public TChartView
 {
@@ -18,11 +19,19 @@ class TProfileChart final : public TChartView
 public:
     explicit TProfileChart(QWidget *parent = nullptr);
 
-    void setProfile(const std::optional<Link::ProfileResult> &profile, const QString &description);
+    // The profile with its figures written with `separator`, and the verdict and worst point in
+    // words for a screen reader.
+    void setProfile(const std::optional<Link::ProfileResult> &profile, char separator,
+        const QString &description);
+    // The page's chart names the ground, the zone and the line of sight; the larger one every mark.
+    void setLegend(Link::ProfileLegend legend);
+    char separator() const { return m_separator; }
 
 protected:
     bool drawChart(QPainter &painter, const QRectF &area) const override;
 
 private:
     std::optional<Link::ProfileResult> m_profile;
+    char m_separator = ',';
+    Link::ProfileLegend m_legend = Link::ProfileLegend::Short;
 };

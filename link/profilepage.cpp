@@ -160,8 +160,11 @@ void TProfilePage::openLargerChart()
     if (!m_profile)
         return;
     auto *chart = new TProfileChart;
-    chart->setProfile(m_profile->result, ui->Chart->accessibleDescription());
-    QDialog *window = largerChartWindow(this, QStringLiteral("Perfil do terreno"), chart);
+    chart->setProfile(
+        m_profile->result, ui->Chart->separator(), ui->Chart->accessibleDescription());
+    chart->setLegend(Link::ProfileLegend::Full);
+    QDialog *window = largerChartWindow(
+        this, QStringLiteral("Perfil do terreno"), chart, ui->Chart->accessibleDescription());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
@@ -262,7 +265,7 @@ void TProfilePage::showGeometry()
         return;
     }
     const Link::SitesGeometry &g = std::get<Link::TypedSites>(sites).geometry;
-    ui->Geometry->setText(fromStd(Link::geometryText(g)));
+    ui->Geometry->setText(fromStd(Link::geometryText(g, separator)));
     const std::string typed = m_window.typedDistance ? m_window.typedDistance() : std::string();
     try {
         const double distance = NumText::strToFloat(typed, separator);
@@ -323,7 +326,7 @@ void TProfilePage::showProfile()
     if (!m_profile) {
         ui->Verdict->clear();
         ui->Figures->clear();
-        ui->Chart->setProfile(std::nullopt, {});
+        ui->Chart->setProfile(std::nullopt, m_window.services.decimalSeparator(), {});
         return;
     }
     const Link::ProfileResult &p = m_profile->result;
@@ -335,13 +338,17 @@ void TProfilePage::showProfile()
         loss = "; o último cálculo é de outra frequência ou distância: calcule com as deste perfil "
                "para ver o nível com ela";
     }
+    // The figures read as the computation's do, or as the profile was read without one.
+    const char s = computation ? computation->separator : m_profile->request.separator;
     ui->Verdict->setText(fromStd(Link::verdictText(p.verdict)));
-    ui->Figures->setText(fromStd("Pior ponto: " + Link::worstPointText(p)
-        + "\nAlturas que livram 60 % da 1ª zona: " + Link::clearingHeightsText(p)
-        + "\nÂngulo de elevação: " + Link::elevationText(p)
-        + "\nPerda por obstáculos (Bullington): " + Link::obstacleLossText(p, computation) + loss));
-    ui->Chart->setProfile(p,
-        fromStd(Link::verdictText(p.verdict) + ". Pior ponto: " + Link::worstPointText(p) + "."));
+    ui->Figures->setText(fromStd("Pior ponto: " + Link::worstPointText(p, s)
+        + "\nAlturas que livram 60 % da 1ª zona: " + Link::clearingHeightsText(p, s)
+        + "\nÂngulo de elevação: " + Link::elevationText(p, s)
+        + "\nPerda por obstáculos (Bullington): " + Link::obstacleLossText(p, computation, s)
+        + loss));
+    ui->Chart->setProfile(p, s,
+        fromStd(
+            Link::verdictText(p.verdict) + ". Pior ponto: " + Link::worstPointText(p, s) + "."));
 }
 
 // "Traçar perfil": what the page showed goes first, so that a trace refused leaves no verdict of

@@ -110,13 +110,16 @@ void TReliabilityPanel::build()
         { ui->Terrain, Link::terrainHelp() },
         { ui->Climate, Link::climateHelp() },
         { ui->Polarization, Link::polarizationHelp() },
-        { ui->RainZone, Link::rainHelp() },
-        { ui->RainRate, Link::rainHelp() },
+        { ui->RainZone, Link::rainHelp(separator()) },
+        { ui->RainRate, Link::rainHelp(separator()) },
     } };
     for (const auto &[control, text] : help) {
         control->setToolTip(fromStd(text));
         control->setAccessibleDescription(fromStd(text));
     }
+    // The rate's name with the separator it is typed with: "R0,01" or "R0.01".
+    ui->RainRateCaption->setText(
+        QStringLiteral("Chuva %1 (mm/h):").arg(fromStd(Link::rainRateName(separator()))));
     const std::array<std::pair<QLabel *, QWidget *>, 7> captions { {
         { ui->ReceiverACaption, ui->ReceiverA },
         { ui->ReceiverBCaption, ui->ReceiverB },
@@ -237,9 +240,11 @@ const Link::Receiver &TReliabilityPanel::receiverAt(char station) const
     return r ? *r : Link::standardReceivers().front();
 }
 
-void TReliabilityPanel::showAnalysis(const std::optional<Link::LinkAnalysis> &analysis)
+void TReliabilityPanel::showAnalysis(
+    const std::optional<Link::LinkAnalysis> &analysis, char separator)
 {
     m_analysis = analysis;
+    m_separator = separator;
     refresh();
 }
 
@@ -457,8 +462,8 @@ void TReliabilityPanel::refresh()
             summary->clear();
             continue;
         }
-        const Link::AvailabilityTable t =
-            Link::availabilityTable(station == 'A' ? a->atA : a->atB, station, error.isEmpty());
+        const Link::AvailabilityTable t = Link::availabilityTable(
+            station == 'A' ? a->atA : a->atB, station, error.isEmpty(), m_separator);
         heading->setText(fromStd(t.heading));
         fillDirection(table, t);
         summary->setText(fromStd(t.summary));

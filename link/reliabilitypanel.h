@@ -50,7 +50,8 @@ public:
     // A link's inputs; its custom receivers join those offered while the program runs.
     void setInputs(const Link::ReliabilityInputs &inputs);
 
-    void showAnalysis(const std::optional<Link::LinkAnalysis> &analysis);
+    // The analysis of a computation, whose figures are written with its separator.
+    void showAnalysis(const std::optional<Link::LinkAnalysis> &analysis, char separator);
 
     // The figures of the last computation with the inputs as they are; none before a computation.
     // With a rain rate that cannot be read, the rain and the availability have no value.
@@ -101,6 +102,9 @@ private:
     std::vector<Link::Receiver> m_custom; // offered besides the standard ones
     bool m_savedLoaded = false;
     std::optional<Link::LinkAnalysis> m_analysis;
+    // The computation's separator, which its figures are written with; what is typed is read
+    // with the desktop's (separator()).
+    char m_separator = ',';
     TReceiverDialog *m_dialog = nullptr; // a child of the panel
     char m_dialogStation = 'B';
 };

@@ -177,6 +177,13 @@ std::string str(double value, int width, int decimals)
     return text;
 }
 
+std::string str(double value, int width, int decimals, char separator)
+{
+    std::string text = str(value, width, decimals);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 std::string str(std::int64_t value)
 {
     return std::to_string(value);

@@ -3,10 +3,10 @@
 // Number texts: how the program reads a number from a control's text, writes one back, rounds,
 // takes logarithms and compares texts. Texts are UTF-8. A text is read with a decimal separator
 // given by the caller (the user's regional one, or the comma of the program's own constants) and
-// always written with a point. Formulas are evaluated in 80-bit long double and rounded to double
-// when a figure is stored (store); no infinity or NaN ever comes out: an invalid operation, a
-// division by zero or an overflow throws FloatError, an unreadable text ConversionError, and the
-// message() of each is the text the user sees.
+// written with a point, or with the separator a page asks for. Formulas are evaluated in 80-bit
+// long double and rounded to double when a figure is stored (store); no infinity or NaN ever comes
+// out: an invalid operation, a division by zero or an overflow throws FloatError, an unreadable
+// text ConversionError, and the message() of each is the text the user sees.
 
 #include <cfloat>
 #include <cstdint>
@@ -59,6 +59,8 @@ double strToFloat(std::string_view text, char separator);
 // with blanks on the left to `width`. The magnitude is first rounded to nearest at the 17th
 // decimal, then at the last written decimal with halves away from zero, so 0.125 gives "0.13".
 std::string str(double value, int width, int decimals);
+// The same with `separator` in place of the point: a figure as a page writes it for its reader.
+std::string str(double value, int width, int decimals, char separator);
 std::string str(std::int64_t value);
 
 // Nearest integer, halves to even; beyond the 64-bit range it fails. It takes a double so that a

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -127,7 +129,7 @@ TEST_F(AnalysisPage, IsBuiltWhenFirstShown)
     ASSERT_TRUE(page()->analysis().has_value());
     openTab(1);
     EXPECT_TRUE(showsFigures());
-    EXPECT_EQ(label("LevelAtB")->text(), QStringLiteral("-54.09"));
+    EXPECT_EQ(label("LevelAtB")->text(), QStringLiteral("-54,09"));
 }
 
 struct PageCase
@@ -166,50 +168,79 @@ const QColor purple(128, 0, 128);
 INSTANTIATE_TEST_SUITE_P(Examples, PageFigures,
     ::testing::Values(
         PageCase { "catalogue", [](QWidget *form) { typeCatalogueExample(form); },
-            { { "LevelAtB", "-54.09" }, { "LevelAtA", "-54.09" }, { "MarginAtB1", "27.91" },
-                { "MarginAtB2", "32.91" }, { "MarginAtB3", "36.91" }, { "MarginAtB4", "39.91" },
-                { "MarginAtA1", "27.91" }, { "Limiting", "as duas" }, { "EirpA", "39.06 dBm" },
-                { "EirpAWatts", "8.05 W" }, { "EirpB", "40.87 dBm" }, { "EirpBWatts", "12.2 W" },
-                { "FresnelRadius", "12.50 m" }, { "ClearRadius", "7.50 m" },
-                { "EarthBulge", "0.37 m" }, { "MidPathHeight", "7.87 m" }, { "Reach1", "124.24" },
-                { "ReachHeight1", "264.53" }, { "Reach4", "494.63" }, { "ReachHeight4", "3674.72" },
-                { "FadeReach1", "39.29" }, { "FadeHeight1", "43.73" }, { "FadeReach4", "156.42" },
-                { "FadeHeight4", "401.95" },
-                { "FastestCaption", "Mais rápida com 10 dB de folga a 5.00 km:" },
+            { { "LevelAtB", "-54,09" }, { "LevelAtA", "-54,09" }, { "MarginAtB1", "27,91" },
+                { "MarginAtB2", "32,91" }, { "MarginAtB3", "36,91" }, { "MarginAtB4", "39,91" },
+                { "MarginAtA1", "27,91" }, { "Limiting", "as duas" }, { "EirpA", "39,06 dBm" },
+                { "EirpAWatts", "8,05 W" }, { "EirpB", "40,87 dBm" }, { "EirpBWatts", "12,2 W" },
+                { "FresnelRadius", "12,50 m" }, { "ClearRadius", "7,50 m" },
+                { "EarthBulge", "0,37 m" }, { "MidPathHeight", "7,87 m" }, { "Reach1", "124,24" },
+                { "ReachHeight1", "264,53" }, { "Reach4", "494,63" }, { "ReachHeight4", "3674,72" },
+                { "FadeReach1", "39,29" }, { "FadeHeight1", "43,73" }, { "FadeReach4", "156,42" },
+                { "FadeHeight4", "401,95" },
+                { "FastestCaption", "Mais rápida com 10 dB de folga a 5,00 km:" },
                 { "FastestRate", "11 Mbps" } },
             { { "MarginAtB1", green }, { "MarginAtB2", purple }, { "MarginAtA4", purple } },
             "-54.09 DB" },
         PageCase { "ownAttenuation", typeOwnAttenuationExample,
-            { { "LevelAtB", "-85.00" }, { "LevelAtA", "-84.95" }, { "MarginAtB1", "-3.00" },
-                { "MarginAtB4", "9.00" }, { "MarginAtA1", "-2.95" },
+            { { "LevelAtB", "-85,00" }, { "LevelAtA", "-84,95" }, { "MarginAtB1", "-3,00" },
+                { "MarginAtB4", "9,00" }, { "MarginAtA1", "-2,95" },
                 { "Limiting", "recepção em B" }, { "FastestRate", "nenhuma" } },
             { { "MarginAtB1", red }, { "MarginAtA4", red } }, "-85.00 DB" }),
     RowName());
 
-// Every change that disables the sensitivity choices sends the page back to its hint; a power
-// unit tick leaves both as they are.
+// A change of the budget's inputs disables the sensitivity choices (a power unit tick does not), as
+// it always did; the page keeps the figures of the last computation and the receivers and year
+// just chosen on it, under a line saying they are the last computation's. The line goes when the
+// inputs are the computation's again.
 struct ChangeCase
 {
     const char *name;
     std::function<void(QWidget *)> change;
-    bool hint;
+    std::function<void(QWidget *)> undo;
+    bool disablesChoices;
 };
 
 class Changes : public AnalysisPage, public ::testing::WithParamInterface<ChangeCase>
 {
 };
 
-TEST_P(Changes, SendThePageBackToItsHintWithTheChoices)
+TEST_P(Changes, KeepTheFiguresAndTheChoicesMarkedAsTheLastComputations)
 {
     typeCatalogueExample(form.get());
     calcular();
     openTab(1);
     ASSERT_TRUE(showsFigures());
+    pickItem(
+        control<QComboBox>(form.get(), "ReceiverB"), QStringLiteral("802.11n 20 MHz, 1 fluxo"));
+    pickItem(control<QComboBox>(form.get(), "Terrain"), QStringLiteral("montanhoso (a = 1/4)"));
+    const QString level = label("LevelAtB")->text();
+    const QString summary = label("SummaryAtB")->text();
+    EXPECT_FALSE(label("Notice")->isVisible());
+
     GetParam().change(form.get());
-    const bool choicesEnabled = control(form.get(), "RadioButton1")->isEnabled();
-    EXPECT_EQ(showsHint(), GetParam().hint);
-    EXPECT_EQ(choicesEnabled, !GetParam().hint);
-    EXPECT_EQ(page()->analysis().has_value(), !GetParam().hint);
+    EXPECT_TRUE(showsFigures());
+    EXPECT_TRUE(label("Notice")->isVisible());
+    EXPECT_EQ(label("Notice")->text(),
+        text("Os dados mudaram: esta é a análise do último cálculo, não a dos dados como estão "
+             "agora."));
+    EXPECT_EQ(control(form.get(), "RadioButton1")->isEnabled(), !GetParam().disablesChoices);
+    EXPECT_EQ(label("LevelAtB")->text(), level);
+    EXPECT_EQ(label("SummaryAtB")->text(), summary);
+    EXPECT_EQ(control<QComboBox>(form.get(), "ReceiverB")->currentText(),
+        QStringLiteral("802.11n 20 MHz, 1 fluxo"));
+    EXPECT_EQ(control<QComboBox>(form.get(), "Terrain")->currentText(),
+        QStringLiteral("montanhoso (a = 1/4)"));
+    EXPECT_EQ(control<QTableWidget>(form.get(), "AvailabilityAtB")->rowCount(), 8);
+    ASSERT_TRUE(page()->analysis().has_value());
+    EXPECT_EQ(page()->analysis()->weakerLevelDbm, form->lastComputation()->analysis.weakerLevelDbm);
+
+    GetParam().undo(form.get());
+    EXPECT_TRUE(showsFigures());
+    EXPECT_FALSE(label("Notice")->isVisible());
+    calcular();
+    EXPECT_FALSE(label("Notice")->isVisible());
+    EXPECT_EQ(control<QComboBox>(form.get(), "ReceiverB")->currentText(),
+        QStringLiteral("802.11n 20 MHz, 1 fluxo"));
 }
 
 void typeInto(QWidget *form5, const char *name, const char *typed)
@@ -220,18 +251,39 @@ void typeInto(QWidget *form5, const char *name, const char *typed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Changes,
-    ::testing::Values(
-        ChangeCase { "distance", [](QWidget *f) { typeInto(f, "Edit1", "6"); }, true },
-        ChangeCase { "frequency", [](QWidget *f) { typeInto(f, "Edit2", "2,45"); }, true },
-        ChangeCase { "gainOfB", [](QWidget *f) { typeInto(f, "Edit6", "18"); }, true },
+    ::testing::Values(ChangeCase { "distance", [](QWidget *f) { typeInto(f, "Edit1", "6"); },
+                          [](QWidget *f) { typeInto(f, "Edit1", "5"); }, true },
+        ChangeCase { "frequency", [](QWidget *f) { typeInto(f, "Edit2", "2,45"); },
+            [](QWidget *f) { typeInto(f, "Edit2", "2,4"); }, true },
+        ChangeCase { "gainOfB", [](QWidget *f) { typeInto(f, "Edit6", "18"); },
+            [](QWidget *f) { typeInto(f, "Edit6", "24"); }, true },
         ChangeCase { "cableOfA",
             [](QWidget *f) {
                 pickItem(control<QComboBox>(f, "ComboBox1"), QStringLiteral("RGC213"));
             },
+            [](QWidget *f) {
+                pickItem(control<QComboBox>(f, "ComboBox1"), QStringLiteral("LMR400"));
+            },
             true },
-        ChangeCase { "sparkGapOfB", [](QWidget *f) { click(control(f, "CheckBox7")); }, true },
-        ChangeCase { "powerUnitOfA", [](QWidget *f) { click(control(f, "CheckBox2")); }, false }),
+        ChangeCase { "sparkGapOfB", [](QWidget *f) { click(control(f, "CheckBox7")); },
+            [](QWidget *f) { click(control(f, "CheckBox8")); }, true },
+        ChangeCase { "powerUnitOfA", [](QWidget *f) { click(control(f, "CheckBox2")); },
+            [](QWidget *f) { click(control(f, "CheckBox1")); }, false }),
     RowName());
+
+// A change of the desktop's separator reads the same texts otherwise: the figures are the last
+// computation's, and say so.
+TEST_F(AnalysisPage, ADesktopOfAnotherSeparatorMarksTheFigures)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    fake.separator = '.';
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(form.get(), &change);
+    EXPECT_TRUE(label("Notice")->isVisible());
+    EXPECT_EQ(label("LevelAtB")->text(), QStringLiteral("-54,09"));
+}
 
 // A computation that fails leaves the hint: the distance 0 fails after the station columns.
 TEST_F(AnalysisPage, FailedComputationLeavesTheHint)
@@ -248,8 +300,8 @@ TEST_F(AnalysisPage, FailedComputationLeavesTheHint)
     EXPECT_TRUE(showsFigures());
 }
 
-// The chart opens larger in a window of its own, by mouse or keyboard, and closes with the
-// figures it shows.
+// The chart opens larger in a window of its own, by mouse or keyboard, under its title; it stays
+// with the figures it shows, saying so when the inputs change, and closes when they go.
 TEST_F(AnalysisPage, ChartOpensLargerOnAClickOrReturn)
 {
     typeCatalogueExample(form.get());
@@ -273,9 +325,20 @@ TEST_F(AnalysisPage, ChartOpensLargerOnAClickOrReturn)
     EXPECT_EQ(
         QApplication::focusWidget() == chart() || QApplication::activeWindow() != form.get(), true);
 
+    EXPECT_EQ(control<QLabel>(page()->chartWindow(), "ChartTitle")->text(),
+        text("Nível recebido pela distância"));
+    EXPECT_FALSE(control<QLabel>(page()->chartWindow(), "ChartCaption")->isVisible());
+
     typeInto(form.get(), "Edit4", "18");
     QApplication::processEvents();
-    EXPECT_TRUE(page()->chartWindow() == nullptr || !page()->chartWindow()->isVisible());
+    EXPECT_TRUE(page()->chartWindow()->isVisible());
+    EXPECT_EQ(
+        control<QLabel>(page()->chartWindow(), "ChartCaption")->text(), label("Notice")->text());
+    EXPECT_TRUE(control<QLabel>(page()->chartWindow(), "ChartCaption")->isVisible());
+    typeInto(form.get(), "Edit1", "0");
+    calcular();
+    QApplication::processEvents();
+    EXPECT_FALSE(page()->chartWindow()->isVisible());
 }
 
 // Tab goes from the page's tab to the figures and on to the chart.
@@ -413,7 +476,7 @@ TEST_P(ChartDrawing, SensitivityLinesAreCrisp)
     image.fill(Qt::blue);
     {
         QPainter painter(&image);
-        Link::drawLevelChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), analysis);
+        Link::drawLevelChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), analysis, ',');
     }
     const QRgb line = Link::ChartColours::sensitivity;
     int lineRows = 0;
@@ -432,38 +495,53 @@ INSTANTIATE_TEST_SUITE_P(Scales, ChartDrawing,
         ScaleCase { "oneAndAHalf", 1.5 }, ScaleCase { "two", 2.0 }, ScaleCase { "three", 3.0 }),
     RowName());
 
-// Every sensitivity gets its label beside the plot, in the order of the lines, none over another,
-// over the plot, the distance's name or the legend; a line with room has its label level with it.
-// The legend and the distance's name stay clear of the data.
+// Every text of the chart stands whole inside it, none over another or over the plot, at every
+// size the page, its window and the paper give it: each sensitivity's label beside the plot in the
+// order of the lines, level with its line where there is room; the decades under the plot with
+// "km" after the last of them; the legend in as many lines as the width takes.
 struct LayoutCase
 {
     const char *name;
     QSizeF size;
     Link::LinkBudgetInput (*example)();
+    const char *receiver;
 };
 
 class ChartLayout : public ::testing::TestWithParam<LayoutCase>
 {
 };
 
-TEST_P(ChartLayout, EveryLabelByItsOwnLineAndTheLegendClearOfTheData)
+const Link::Receiver &standardReceiver(const char *name)
+{
+    for (const Link::Receiver &r : Link::standardReceivers()) {
+        if (r.name == name)
+            return r;
+    }
+    return Link::standardReceivers().front();
+}
+
+TEST_P(ChartLayout, EveryTextStandsApartInsideTheArea)
 {
     const Link::LinkAnalysis analysis = analysisOf(GetParam().example());
+    const Link::Receiver &receiver = standardReceiver(GetParam().receiver);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(10);
     const QFontMetricsF metrics(font);
     const QRectF area(QPointF(0, 0), GetParam().size);
-    const Link::ChartLayout layout = Link::layOutChart(metrics, area, analysis);
+    const Link::ChartLayout layout = Link::layOutChart(metrics, area, analysis, ',', receiver);
     ASSERT_TRUE(layout.readable);
+    const std::vector<QRectF> texts = layout.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(area.contains(texts[i])) << i;
+        EXPECT_FALSE(texts[i].intersects(layout.plot)) << i;
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " and " << j;
+    }
     const auto &labels = layout.sensitivityLabels;
+    ASSERT_EQ(labels.size(), receiver.rates.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_TRUE(area.contains(labels[i])) << i;
-        EXPECT_FALSE(labels[i].intersects(layout.plot)) << i;
-        EXPECT_FALSE(labels[i].intersects(layout.legend)) << i;
-        EXPECT_FALSE(labels[i].intersects(layout.distanceLabel)) << i;
-        for (std::size_t j = i + 1; j < labels.size(); ++j) {
-            EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " and " << j;
-            EXPECT_LT(labels[i].center().y(), labels[j].center().y()) << i << " before " << j;
+        if (i > 0) {
+            EXPECT_LT(labels[i - 1].center().y(), labels[i].center().y()) << i;
         }
         const bool room =
             (i == 0 || layout.sensitivityY[i] - layout.sensitivityY[i - 1] > 2 * labels[i].height())
@@ -473,10 +551,12 @@ TEST_P(ChartLayout, EveryLabelByItsOwnLineAndTheLegendClearOfTheData)
             EXPECT_NEAR(labels[i].center().y(), layout.sensitivityY[i], 0.5) << i;
         }
     }
-    EXPECT_TRUE(area.contains(layout.legend));
-    EXPECT_FALSE(layout.legend.intersects(layout.plot));
-    EXPECT_TRUE(area.contains(layout.distanceLabel));
-    EXPECT_FALSE(layout.distanceLabel.intersects(layout.plot));
+    ASSERT_GE(layout.decadeLabels.size(), 2u);
+    EXPECT_EQ(layout.decadeLabels.front().text, QStringLiteral("0,1"));
+    EXPECT_EQ(layout.distanceUnit.text, QStringLiteral("km"));
+    EXPECT_GE(layout.distanceUnit.rect.left(), layout.decadeLabels.back().rect.right() + 4);
+    EXPECT_EQ(layout.legend.size(), 2u);
+    EXPECT_EQ(layout.legend[1].label.text, QStringLiteral("10 dB abaixo do nível"));
 }
 
 Link::LinkBudgetInput stretched()
@@ -488,12 +568,26 @@ Link::LinkBudgetInput stretched()
     return input;
 }
 
+Link::LinkBudgetInput farReaching()
+{
+    // A 1000 km reach and beyond: the decades run to "1000" and "10000", where "100" once ran
+    // into "km".
+    Link::LinkBudgetInput input = catalogueExample();
+    input.stationA.antennaGainText = input.stationB.antennaGainText = "40";
+    return input;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ChartLayout,
-    ::testing::Values(LayoutCase { "thePagesWidget", { 320, 180 }, catalogueExample },
-        LayoutCase { "theWindow", { 720, 460 }, catalogueExample },
-        LayoutCase { "thePrintedPage", { 660, 240 }, catalogueExample },
-        LayoutCase { "ownAttenuation", { 320, 180 }, ownAttenuationExample },
-        LayoutCase { "tall", { 720, 2400 }, stretched }),
+    ::testing::Values(LayoutCase { "thePagesWidget", { 320, 220 }, catalogueExample, "" },
+        LayoutCase { "theLeastPage", { 300, 220 }, catalogueExample, "" },
+        LayoutCase { "aWidePage", { 860, 300 }, catalogueExample, "" },
+        LayoutCase { "theWindow", { 720, 460 }, catalogueExample, "" },
+        LayoutCase { "thePrintedPage", { 660, 240 }, catalogueExample, "" },
+        LayoutCase { "ownAttenuation", { 320, 220 }, ownAttenuationExample, "" },
+        LayoutCase { "farReaching", { 320, 220 }, farReaching, "" },
+        LayoutCase { "farReachingWide", { 900, 300 }, farReaching, "" },
+        LayoutCase { "tenRates", { 320, 220 }, catalogueExample, "802.11ac 80 MHz, 1 fluxo" },
+        LayoutCase { "tall", { 720, 2400 }, stretched, "" }),
     RowName());
 
 // Labels pushed apart keep their order and their gap, and stay within their column.

@@ -321,7 +321,7 @@ const Link::Receiver &receiver(const char *name)
 constexpr const char *b11 = "802.11b (curso)";
 constexpr const char *n20 = "802.11n 20 MHz, 1 fluxo";
 
-// A rate's figures as the page writes them.
+// A rate's figures as the page writes them on a comma desktop.
 struct RateTexts
 {
     std::string availability, multipath, rain, time, parts;
@@ -336,8 +336,9 @@ void PrintTo(const RateTexts &t, std::ostream *out)
 
 RateTexts textsOf(const Link::RateAvailability &r)
 {
-    return { Link::availabilityText(r.availability), Link::shareText(r.multipath),
-        Link::shareText(r.rain), Link::outageTimeText(r.outageMinutes), Link::partsText(r) };
+    return { Link::availabilityText(r.availability, ','), Link::shareText(r.multipath, ','),
+        Link::shareText(r.rain, ','), Link::outageTimeText(r.outageMinutes, ','),
+        Link::partsText(r, ',') };
 }
 
 const RateTexts downAllYear { "0 %", "100 %", "100 %", "8760 h/ano", "fora do ar o ano todo" };
@@ -370,13 +371,14 @@ TEST(Examples, FivePointEightGigahertzOverFortyKilometres)
     EXPECT_EQ(a.atA.receiver, b11);
     EXPECT_EQ(textsOf(a.atA.rates[0]), downAllYear);
     EXPECT_EQ(textsOf(a.atA.rates[1]),
-        (RateTexts { "92.9 %", "6.9 %", "0.11 %", "618 h/ano", "multipercurso 98 %, chuva 2 %" }));
+        (RateTexts { "92,9 %", "6,9 %", "0,11 %", "618 h/ano",
+            "do tempo fora do ar: multipercurso 98 %, chuva 2 %" }));
     EXPECT_EQ(textsOf(a.atA.rates[2]),
-        (RateTexts {
-            "97.2 %", "2.8 %", "0.0084 %", "243 h/ano", "multipercurso > 99 %, chuva < 1 %" }));
+        (RateTexts { "97,2 %", "2,8 %", "0,0084 %", "243 h/ano",
+            "do tempo fora do ar: multipercurso > 99 %, chuva < 1 %" }));
     EXPECT_EQ(textsOf(a.atA.rates[3]),
-        (RateTexts {
-            "98.6 %", "1.4 %", "0.0025 %", "122 h/ano", "multipercurso > 99 %, chuva < 1 %" }));
+        (RateTexts { "98,6 %", "1,4 %", "0,0025 %", "122 h/ano",
+            "do tempo fora do ar: multipercurso > 99 %, chuva < 1 %" }));
     EXPECT_NEAR(*a.atA.rates[3].multipath, 1.38539, 1e-5);
     EXPECT_NEAR(a.atA.rates[3].rain->percent, 0.00247439, 1e-8);
     EXPECT_EQ(Link::rateText(a.atA, a.atA.fastestWithoutMargin), "5.5 Mbps");
@@ -398,7 +400,8 @@ TEST(Examples, FivePointEightGigahertzOverFortyKilometres)
     EXPECT_NEAR(r.outage->percent, 7.1442, 1e-4);
     EXPECT_NEAR(*r.reachKm, 50.358, 1e-3);
     EXPECT_EQ(textsOf(r),
-        (RateTexts { "92.9 %", "7 %", "0.12 %", "626 h/ano", "multipercurso 98 %, chuva 2 %" }));
+        (RateTexts { "92,9 %", "7 %", "0,12 %", "626 h/ano",
+            "do tempo fora do ar: multipercurso 98 %, chuva 2 %" }));
 }
 
 // The catalogue example: 5 km at 2.4 GHz, B receives −54.0938 dBm and A −54.0936.
@@ -420,16 +423,16 @@ TEST(Examples, TheCatalogueLinkAtTwoPointFourGigahertz)
     EXPECT_NEAR(*mcs7.multipath, 0.00091965, 1e-8);
     EXPECT_EQ(*mcs7.rain, (YearShare { 0.001, Bound::Below }));
     EXPECT_EQ(textsOf(mcs7),
-        (RateTexts { "> 99.998 %", "0.00092 %", "< 0.001 %", "< 11 min/ano",
-            "multipercurso 0.00092 % do ano, chuva < 0.001 % do ano" }));
+        (RateTexts { "> 99,998 %", "0,00092 %", "< 0,001 %", "< 11 min/ano",
+            "do ano: multipercurso 0,00092 %, chuva < 0,001 %" }));
     // MCS 7 keeps 9.91 dB: MCS 6 is the fastest with 10 dB to spare; all hold 99.99 %.
     EXPECT_EQ(Link::rateText(a.atB, a.atB.fastestWithoutMargin), "MCS 7 (65 Mbps)");
     EXPECT_EQ(Link::rateText(a.atB, a.atB.fastestWithFadeMargin), "MCS 6 (58.5 Mbps)");
     EXPECT_EQ(Link::rateText(a.atB, a.atB.fastestFourNines), "MCS 7 (65 Mbps)");
 
     EXPECT_EQ(textsOf(a.atA.rates[0]),
-        (RateTexts { "> 99.9989 %", "0.000015 %", "< 0.001 %", "< 5.4 min/ano",
-            "multipercurso 0.000015 % do ano, chuva < 0.001 % do ano" }));
+        (RateTexts { "> 99,9989 %", "0,000015 %", "< 0,001 %", "< 5,4 min/ano",
+            "do ano: multipercurso 0,000015 %, chuva < 0,001 %" }));
     EXPECT_EQ(Link::rateText(a.atA, a.atA.fastestWithFadeMargin), "11 Mbps");
 }
 
@@ -440,16 +443,16 @@ TEST(Examples, AbsurdFiguresHaveNoValue)
     const Link::LinkAvailability lowBand =
         Link::linkAvailability(Link::PathFigures { 5, 0.5, -60, -60 }, b, b, {});
     EXPECT_FALSE(lowBand.rain);
-    EXPECT_EQ(Link::availabilityText(lowBand.atB.rates[0].availability), "fora de escala");
-    EXPECT_EQ(Link::partsText(lowBand.atB.rates[0]), "fora de escala");
+    EXPECT_EQ(Link::availabilityText(lowBand.atB.rates[0].availability, ','), "fora de escala");
+    EXPECT_EQ(Link::partsText(lowBand.atB.rates[0], ','), "fora de escala");
     EXPECT_EQ(Link::rateText(lowBand.atB, lowBand.atB.fastestFourNines), "nenhuma");
 
     const Link::LinkAvailability strong =
         Link::linkAvailability(Link::PathFigures { 5, 5.8, 1e300, -1e300 }, b, b, {});
     EXPECT_FALSE(strong.atB.rates[0].reachKm);
     EXPECT_EQ(*strong.atB.rates[0].multipath, 0);
-    EXPECT_EQ(Link::availabilityText(strong.atB.rates[0].availability), "> 99.999 %");
-    EXPECT_EQ(Link::availabilityText(strong.atA.rates[3].availability), "0 %");
+    EXPECT_EQ(Link::availabilityText(strong.atB.rates[0].availability, ','), "> 99,999 %");
+    EXPECT_EQ(Link::availabilityText(strong.atA.rates[3].availability, ','), "0 %");
 }
 
 // Availability keeps two significant figures of the outage; a bound is rounded to stay true.
@@ -466,55 +469,55 @@ class AvailabilityTexts : public ::testing::TestWithParam<AvailabilityTextCase>
 
 TEST_P(AvailabilityTexts, ShowTheOutage)
 {
-    EXPECT_EQ(Link::availabilityText(GetParam().availability), GetParam().text);
+    EXPECT_EQ(Link::availabilityText(GetParam().availability, ','), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AvailabilityTexts,
     ::testing::Values(AvailabilityTextCase { "noOutage", { 100, Bound::Exact }, "100 %" },
-        AvailabilityTextCase { "fourNinesAndMore", { 99.9987, Bound::Exact }, "99.9987 %" },
-        AvailabilityTextCase { "fiveHundredths", { 99.95, Bound::Exact }, "99.95 %" },
-        AvailabilityTextCase { "roundsTheOutage", { 99.99874, Bound::Exact }, "99.9987 %" },
-        AvailabilityTextCase { "aFewPercent", { 92.8558, Bound::Exact }, "92.9 %" },
+        AvailabilityTextCase { "fourNinesAndMore", { 99.9987, Bound::Exact }, "99,9987 %" },
+        AvailabilityTextCase { "fiveHundredths", { 99.95, Bound::Exact }, "99,95 %" },
+        AvailabilityTextCase { "roundsTheOutage", { 99.99874, Bound::Exact }, "99,9987 %" },
+        AvailabilityTextCase { "aFewPercent", { 92.8558, Bound::Exact }, "92,9 %" },
         AvailabilityTextCase { "mostlyDown", { 23.4, Bound::Exact }, "23 %" },
         AvailabilityTextCase { "allDown", { 0, Bound::Exact }, "0 %" },
-        AvailabilityTextCase { "atLeastRoundsDown", { 99.99898542, Bound::Above }, "> 99.9989 %" },
-        AvailabilityTextCase { "atMostRoundsUp", { 98.59562, Bound::Below }, "< 98.6 %" },
-        AvailabilityTextCase { "atMostRoundsUpAtTheDigit", { 97.01, Bound::Below }, "< 97.1 %" },
+        AvailabilityTextCase { "atLeastRoundsDown", { 99.99898542, Bound::Above }, "> 99,9989 %" },
+        AvailabilityTextCase { "atMostRoundsUp", { 98.59562, Bound::Below }, "< 98,6 %" },
+        AvailabilityTextCase { "atMostRoundsUpAtTheDigit", { 97.01, Bound::Below }, "< 97,1 %" },
         AvailabilityTextCase {
-            "tooCloseToAHundred", { 100 - 1e-13, Bound::Exact }, "> 99.9999999999 %" },
+            "tooCloseToAHundred", { 100 - 1e-13, Bound::Exact }, "> 99,9999999999 %" },
         // A bound a hair under its digit is not rounded up to it: it would claim more than is
         // true. One held a few units of its last binary place off the digit is at the digit.
         AvailabilityTextCase {
-            "atLeastAHairUnderTheDigit", { 99.99899999995, Bound::Above }, "> 99.9989 %" },
+            "atLeastAHairUnderTheDigit", { 99.99899999995, Bound::Above }, "> 99,9989 %" },
         AvailabilityTextCase {
-            "atLeastTheDigitAsADoubleHoldsIt", { 100 - 0.001, Bound::Above }, "> 99.999 %" },
+            "atLeastTheDigitAsADoubleHoldsIt", { 100 - 0.001, Bound::Above }, "> 99,999 %" },
         AvailabilityTextCase {
-            "atMostAHairOverTheDigit", { 98.60000000005, Bound::Below }, "< 98.7 %" }),
+            "atMostAHairOverTheDigit", { 98.60000000005, Bound::Below }, "< 98,7 %" }),
     RowName());
 
 TEST(Texts, SharesAndTimesOfTheYear)
 {
-    EXPECT_EQ(Link::shareText(YearShare { 0.00123, Bound::Exact }), "0.0012 %");
-    EXPECT_EQ(Link::shareText(YearShare { 0.001, Bound::Below }), "< 0.001 %");
-    EXPECT_EQ(Link::shareText(YearShare { 1, Bound::Above }), "> 1 %");
-    EXPECT_EQ(Link::shareText(YearShare { 100, Bound::Exact }), "100 %");
-    EXPECT_EQ(Link::shareText(std::optional<double>(1e-8)), "< 0.000001 %");
-    EXPECT_EQ(Link::shareText(std::optional<double>(0)), "0 %");
-    EXPECT_EQ(Link::shareText(std::optional<double>()), "fora de escala");
+    EXPECT_EQ(Link::shareText(YearShare { 0.00123, Bound::Exact }, ','), "0,0012 %");
+    EXPECT_EQ(Link::shareText(YearShare { 0.001, Bound::Below }, ','), "< 0,001 %");
+    EXPECT_EQ(Link::shareText(YearShare { 1, Bound::Above }, ','), "> 1 %");
+    EXPECT_EQ(Link::shareText(YearShare { 100, Bound::Exact }, ','), "100 %");
+    EXPECT_EQ(Link::shareText(std::optional<double>(1e-8), ','), "< 0,000001 %");
+    EXPECT_EQ(Link::shareText(std::optional<double>(0), ','), "0 %");
+    EXPECT_EQ(Link::shareText(std::optional<double>(), ','), "fora de escala");
 
     const auto time = [](double minutes, Bound bound = Bound::Exact) {
-        return Link::outageTimeText(YearShare { minutes, bound });
+        return Link::outageTimeText(YearShare { minutes, bound }, ',');
     };
-    EXPECT_EQ(time(3.2), "3.2 min/ano");
-    EXPECT_EQ(time(0.0077), "0.0077 min/ano");
+    EXPECT_EQ(time(3.2), "3,2 min/ano");
+    EXPECT_EQ(time(0.0077), "0,0077 min/ano");
     EXPECT_EQ(time(45.3), "45 min/ano");
     EXPECT_EQ(time(119.4), "119 min/ano");
     EXPECT_EQ(time(120), "2 h/ano");
-    EXPECT_EQ(time(324), "5.4 h/ano");
+    EXPECT_EQ(time(324), "5,4 h/ano");
     EXPECT_EQ(time(525600), "8760 h/ano");
     EXPECT_EQ(time(0), "0 min/ano");
-    EXPECT_EQ(time(0.0001), "< 0.001 min/ano");
-    EXPECT_EQ(time(5.33, Bound::Below), "< 5.4 min/ano");
+    EXPECT_EQ(time(0.0001), "< 0,001 min/ano");
+    EXPECT_EQ(time(5.33, Bound::Below), "< 5,4 min/ano");
 }
 
 // A margin a hair from 0 dB: the year takes the exact margin (at 0 dB or less the link is down
@@ -540,7 +543,7 @@ TEST_P(MarginAHairFromZero, IsOneDecisionForTheTableAndTheFastestRate)
         { { "justa", -60 - c.marginDb }, { "folgada", -80 } } };
     const Link::LinkAvailability a = Link::linkAvailability(
         Link::PathFigures { 5, 5.8, -60, -60 }, mine, mine, Link::PathWeather {});
-    const Link::AvailabilityTable table = Link::availabilityTable(a.atB, 'B', true);
+    const Link::AvailabilityTable table = Link::availabilityTable(a.atB, 'B', true, ',');
     EXPECT_EQ(table.rows[0][2], c.marginText);
     EXPECT_EQ(table.rows[0][6] == "fora do ar o ano todo", !c.upSomeOfTheYear);
     EXPECT_EQ(
@@ -551,12 +554,45 @@ TEST_P(MarginAHairFromZero, IsOneDecisionForTheTableAndTheFastestRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Margins, MarginAHairFromZero,
-    ::testing::Values(HairCase { "justBelow", -0.004, "-0.00", false },
-        HairCase { "aBillionthBelow", -1e-9, "-0.00", false },
-        HairCase { "zero", 0, "0.00", false }, HairCase { "aBillionthAbove", 1e-9, "+0.00", true },
-        HairCase { "justAbove", 0.004, "+0.00", true },
-        HairCase { "halfAHundredth", 0.005, "0.01", true }),
+    ::testing::Values(HairCase { "justBelow", -0.004, "-0,00", false },
+        HairCase { "aBillionthBelow", -1e-9, "-0,00", false },
+        HairCase { "zero", 0, "0,00", false }, HairCase { "aBillionthAbove", 1e-9, "+0,00", true },
+        HairCase { "justAbove", 0.004, "+0,00", true },
+        HairCase { "halfAHundredth", 0.005, "0,01", true }),
     RowName());
+
+// The year's inputs and each direction's summary read in the reader's own numbers, the rain
+// rate's name too: a point desktop never sees "R0,01" beside "99.99 %".
+TEST(Texts, TheYearsInputsAndSummaryInTheReadersNumbers)
+{
+    Link::PathWeather weather;
+    weather.rainRateMmH = 42.5;
+    EXPECT_EQ(Link::weatherLine(weather, "", ','),
+        "Terreno médio (a = 1); clima quente e úmido (b = 1/2); polarização vertical; chuva "
+        "R0,01 = 42,5 mm/h (digitada).");
+    weather.rainRateMmH = 95;
+    EXPECT_EQ(Link::weatherLine(weather, "N", '.'),
+        "Terreno médio (a = 1); clima quente e úmido (b = 1/2); polarização vertical; chuva "
+        "R0.01 = 95 mm/h (zona N).");
+    EXPECT_NE(Link::rainHelp('.').find("digite R0.01, a intensidade (mm/h) que a chuva passa só "
+                                       "0.01 % do ano"),
+        std::string::npos);
+
+    const Link::LinkAvailability a = Link::linkAvailability(
+        analyse(catalogueExample()), receiver(b11), receiver(b11), Link::PathWeather {});
+    for (const char separator : { ',', '.' }) {
+        const Link::AvailabilityTable t = Link::availabilityTable(a.atB, 'B', true, separator);
+        const std::string s(1, separator);
+        EXPECT_EQ(t.rows[1][2], "32" + s + "91");
+        // 5 km × 10^((−54,0938 + 87) ÷ 20) = 220,94 km.
+        EXPECT_EQ(t.rows[1][3], "220" + s + "94");
+        EXPECT_EQ(t.summary,
+            "Nível recebido: -54" + s
+                + "09 dBm. Mais rápida sem folga: 11 Mbps; com 10 dB de "
+                  "folga: 11 Mbps; no ar 99"
+                + s + "99 % do ano: 11 Mbps.");
+    }
+}
 
 TEST(Texts, SayWhatTheModelsLeaveOut)
 {

@@ -131,12 +131,12 @@ TEST(AvailabilityWorking, TheCatalogueAt58WithTheRadiosOfToday)
              "Atenuação da chuva excedida em 0,01 % do ano: A0,01 = γ × d × r: 0,546492 × 5 × "
              "0,632258 = 1,72762 dB",
              "Margem a MCS 7 (65 Mbps): nível em B − sensibilidade: −61,7582 − (−64) = 2,2418 dB "
-             "(na análise: 2.24 dB)",
+             "(na análise: 2,24 dB)",
              "Chuva a MCS 7 (65 Mbps): p em que A_p é a margem: A_p = A0,01 × C1 × p^−(C2 + C3 × "
              "log10 p), com p = 0,0046947 %: 1,72762 × 0,112484 × 0,0046947^−(0,583080 + "
              "0,0545200 × log10(0,0046947)) = 2,24 dB",
              "No ar no ano a MCS 7 (65 Mbps): 100 − (multipercurso + chuva): 100 − (0,01298 + "
-             "0,0046947) = 99,982 % (na análise: 99.982 %)",
+             "0,0046947) = 99,982 % (na análise: 99,982 %)",
              "Mais rápida sem folga: MCS 7 (65 Mbps); com 10 dB de folga: MCS 3 (26 Mbps); no ar "
              "99,99 % do ano: MCS 5 (52 Mbps)",
          })

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -5,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,15 +47,15 @@ Link::LinkAnalysis analyse(const LinkBudgetInput &input)
 
 std::array<std::string, 4> texts(const std::array<double, 4> &values)
 {
-    return { Link::figureText(values[0]), Link::figureText(values[1]), Link::figureText(values[2]),
-        Link::figureText(values[3]) };
+    return { Link::figureText(values[0], '.'), Link::figureText(values[1], '.'),
+        Link::figureText(values[2], '.'), Link::figureText(values[3], '.') };
 }
 
 std::array<std::string, 4> texts(
     const std::array<Link::RateReach, 4> &reach, OptionalFigure Link::RateReach::*field)
 {
-    return { Link::figureText(reach[0].*field), Link::figureText(reach[1].*field),
-        Link::figureText(reach[2].*field), Link::figureText(reach[3].*field) };
+    return { Link::figureText(reach[0].*field, '.'), Link::figureText(reach[1].*field, '.'),
+        Link::figureText(reach[2].*field, '.'), Link::figureText(reach[3].*field, '.') };
 }
 
 // The two worked examples, every figure the page shows, from an independent calculation.
@@ -81,19 +83,19 @@ TEST_P(Examples, GiveEveryFigureOfThePage)
 {
     const ExampleCase &c = GetParam();
     const Link::LinkAnalysis a = analyse(c.input());
-    EXPECT_EQ(Link::figureText(a.atB.levelDbm), c.levelAtB);
-    EXPECT_EQ(Link::figureText(a.atA.levelDbm), c.levelAtA);
+    EXPECT_EQ(Link::figureText(a.atB.levelDbm, '.'), c.levelAtB);
+    EXPECT_EQ(Link::figureText(a.atA.levelDbm, '.'), c.levelAtA);
     EXPECT_EQ(a.limiting, c.limiting);
     EXPECT_EQ(texts(a.atB.marginsDb), c.marginsAtB);
     EXPECT_EQ(a.atB.bands, c.coloursAtB);
     EXPECT_EQ(texts(a.atA.marginsDb), c.marginsAtA);
-    EXPECT_EQ(Link::figureText(a.eirpADbm), c.eirpA);
-    EXPECT_EQ(Link::powerText(a.eirpAW), c.wattsA);
-    EXPECT_EQ(Link::figureText(a.eirpBDbm), c.eirpB);
-    EXPECT_EQ(Link::powerText(a.eirpBW), c.wattsB);
-    const std::array<std::string, 4> midPath { Link::figureText(a.midPath.fresnelRadiusM),
-        Link::figureText(a.midPath.clearRadiusM), Link::figureText(a.midPath.earthBulgeM),
-        Link::figureText(a.midPath.heightM) };
+    EXPECT_EQ(Link::figureText(a.eirpADbm, '.'), c.eirpA);
+    EXPECT_EQ(Link::powerText(a.eirpAW, '.'), c.wattsA);
+    EXPECT_EQ(Link::figureText(a.eirpBDbm, '.'), c.eirpB);
+    EXPECT_EQ(Link::powerText(a.eirpBW, '.'), c.wattsB);
+    const std::array<std::string, 4> midPath { Link::figureText(a.midPath.fresnelRadiusM, '.'),
+        Link::figureText(a.midPath.clearRadiusM, '.'), Link::figureText(a.midPath.earthBulgeM, '.'),
+        Link::figureText(a.midPath.heightM, '.') };
     EXPECT_EQ(midPath, c.midPath);
     EXPECT_EQ(texts(a.reach, &Link::RateReach::reachKm), c.reach);
     EXPECT_EQ(texts(a.reach, &Link::RateReach::heightM), c.reachHeight);
@@ -188,9 +190,10 @@ class Powers : public ::testing::TestWithParam<PowerCase>
 {
 };
 
+// Written with a comma, as on a Brazilian desktop.
 TEST_P(Powers, KeepThreeSignificantFiguresInPlainDigits)
 {
-    EXPECT_EQ(Link::powerText(GetParam().watts), GetParam().text);
+    EXPECT_EQ(Link::powerText(GetParam().watts, ','), GetParam().text);
 }
 
 // The power of a level in dBm, in watts.
@@ -200,17 +203,17 @@ double wattsOf(double dbm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Powers,
-    ::testing::Values(PowerCase { "units", 8.0534, "8.05 W" },
-        PowerCase { "tens", 12.218, "12.2 W" }, PowerCase { "hundreds", 123.45, "123 W" },
+    ::testing::Values(PowerCase { "units", 8.0534, "8,05 W" },
+        PowerCase { "tens", 12.218, "12,2 W" }, PowerCase { "hundreds", 123.45, "123 W" },
         PowerCase { "thousands", 1234.5, "1230 W" },
-        PowerCase { "millions", 12345678.0, "12300000 W" }, PowerCase { "oneWatt", 1.0, "1.00 W" },
-        PowerCase { "roundsUpADigit", 9.996, "10.0 W" },
-        PowerCase { "halfAwayFromZero", 1.125, "1.13 W" },
+        PowerCase { "millions", 12345678.0, "12300000 W" }, PowerCase { "oneWatt", 1.0, "1,00 W" },
+        PowerCase { "roundsUpADigit", 9.996, "10,0 W" },
+        PowerCase { "halfAwayFromZero", 1.125, "1,13 W" },
         PowerCase { "twentyDbm", wattsOf(20), "100 mW" },
-        PowerCase { "belowAMilliwatt", wattsOf(-3.5912), "0.437 mW" },
-        PowerCase { "milliwatts", 0.0012345, "1.23 mW" },
-        PowerCase { "hundredthsOfAMilliwatt", 0.00001234, "0.0123 mW" },
-        PowerCase { "roundsUpToAWatt", 0.9996, "1.00 W" }, PowerCase { "nothing", 0.0, "0 mW" },
+        PowerCase { "belowAMilliwatt", wattsOf(-3.5912), "0,437 mW" },
+        PowerCase { "milliwatts", 0.0012345, "1,23 mW" },
+        PowerCase { "hundredthsOfAMilliwatt", 0.00001234, "0,0123 mW" },
+        PowerCase { "roundsUpToAWatt", 0.9996, "1,00 W" }, PowerCase { "nothing", 0.0, "0 mW" },
         PowerCase { "offScale", std::nullopt, "fora de escala" }),
     RowName());
 
@@ -221,16 +224,17 @@ TEST(Analysis, FiguresBeyondADoubleAreOffTheScale)
     LinkBudgetInput input = catalogueExample();
     input.stationB.antennaGainText = "1E300";
     const Link::LinkAnalysis a = analyse(input);
-    EXPECT_EQ(Link::figureText(a.eirpBDbm), std::string(NumText::str(1e300 - 3.13 + 20, 3, 2)));
-    EXPECT_EQ(Link::powerText(a.eirpBW), "fora de escala");
-    EXPECT_EQ(Link::figureText(a.reach[0].reachKm), "fora de escala");
-    EXPECT_EQ(Link::figureText(a.reach[0].heightM), "fora de escala");
+    EXPECT_EQ(
+        Link::figureText(a.eirpBDbm, '.'), std::string(NumText::str(1e300 - 3.13 + 20, 3, 2)));
+    EXPECT_EQ(Link::powerText(a.eirpBW, '.'), "fora de escala");
+    EXPECT_EQ(Link::figureText(a.reach[0].reachKm, '.'), "fora de escala");
+    EXPECT_EQ(Link::figureText(a.reach[0].heightM, '.'), "fora de escala");
     EXPECT_EQ(Link::fastestRateText(a), "11 Mbps");
 
     input.stationB.antennaGainText = "-1E300";
     const Link::LinkAnalysis weak = analyse(input);
-    EXPECT_EQ(Link::figureText(weak.reach[3].reachKm), "0.00");
-    EXPECT_EQ(Link::figureText(weak.reach[3].heightM), "0.00");
+    EXPECT_EQ(Link::figureText(weak.reach[3].reachKm, '.'), "0.00");
+    EXPECT_EQ(Link::figureText(weak.reach[3].heightM, '.'), "0.00");
     EXPECT_EQ(Link::fastestRateText(weak), "nenhuma");
 }
 
@@ -239,19 +243,49 @@ TEST(Analysis, FiguresBeyondADoubleAreOffTheScale)
 TEST(Analysis, LevelAtADistanceFollowsFreeSpace)
 {
     const Link::LinkAnalysis a = analyse(catalogueExample());
-    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 5)), "-54.09");
-    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 50)), "-74.09");
-    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 0.5)), "-34.09");
-    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 124.24486208155976)), "-82.00");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 5), '.'), "-54.09");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 50), '.'), "-74.09");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 0.5), '.'), "-34.09");
+    EXPECT_EQ(Link::figureText(Link::weakerLevelAt(a, 124.24486208155976), '.'), "-82.00");
     EXPECT_EQ(Link::weakerLevelAt(a, 0), std::nullopt);
 }
 
 TEST(Analysis, ChartDescriptionGivesTheFiguresInWords)
 {
-    const std::string text = Link::chartDescription(analyse(catalogueExample()));
-    for (const char *part : { "5.00 km", "-54.09 dBm", "-82 dBm (11 Mbps), alcance de 124.24 km",
-             "39.29 km com 10 dB de folga", "-94 dBm (1.0 Mbps), alcance de 494.63 km" })
+    const std::string text = Link::chartDescription(analyse(catalogueExample()), ',');
+    for (const char *part : { "5,00 km", "-54,09 dBm", "-82 dBm (11 Mbps), alcance de 124,24 km",
+             "39,29 km com 10 dB de folga", "-94 dBm (1.0 Mbps), alcance de 494,63 km" })
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+}
+
+// The analysis line by line, as the paper lists it, with the desktop's separator and no thousands
+// separator: every figure of a comma desktop has a comma, and a point only in a rate's name.
+TEST(Analysis, LinesAreWrittenWithTheSeparatorGiven)
+{
+    LinkBudgetInput input = catalogueExample();
+    input.stationA.powerText = "1000000"; // mW: an EIRP of 1,23 MW
+    const Link::LinkAnalysis a = analyse(input);
+    const std::vector<std::string> comma = Link::analysisLines(a, ',');
+    const std::vector<std::string> point = Link::analysisLines(a, '.');
+    ASSERT_EQ(comma.size(), point.size());
+    EXPECT_EQ(comma[0],
+        "B recebe de A: nível -14,09 dBm; margem a 11 Mbps / 5.5 Mbps / 2.0 Mbps / 1.0 Mbps: "
+        "67,91 / 72,91 / 76,91 / 79,91 dB");
+    EXPECT_EQ(comma[3], "Potência irradiada (EIRP): A 79,06 dBm = 80500 W; B 40,87 dBm = 12,2 W");
+    EXPECT_EQ(point[3], "Potência irradiada (EIRP): A 79.06 dBm = 80500 W; B 40.87 dBm = 12.2 W");
+    for (std::size_t i = 0; i < comma.size(); ++i) {
+        std::string unnamed = comma[i];
+        for (const char *rate : { "5.5 Mbps", "2.0 Mbps", "1.0 Mbps" }) {
+            for (std::size_t at; (at = unnamed.find(rate)) != std::string::npos;)
+                unnamed.erase(at, std::string(rate).size());
+        }
+        EXPECT_EQ(unnamed.find('.'), std::string::npos) << comma[i];
+        std::string back = comma[i];
+        std::replace(back.begin(), back.end(), ',', '.');
+        std::string pointed = point[i];
+        std::replace(pointed.begin(), pointed.end(), ',', '.');
+        EXPECT_EQ(back, pointed);
+    }
 }
 
 } // namespace
@@ -299,17 +333,17 @@ TEST(PageWords, TheFastestRateFollowsTheMarginShown)
     LinkBudgetInput input = catalogueExample();
     input.distanceText = "39,31";
     const Link::LinkAnalysis a = analyse(input);
-    ASSERT_EQ(Link::figureText(a.atB.marginsDb[0]), "10.00");
+    ASSERT_EQ(Link::figureText(a.atB.marginsDb[0], '.'), "10.00");
     EXPECT_EQ(Link::fastestRateText(a), "11 Mbps");
     input.distanceText = "39,33";
     const Link::LinkAnalysis b = analyse(input);
-    ASSERT_EQ(Link::figureText(b.atB.marginsDb[0]), "9.99");
+    ASSERT_EQ(Link::figureText(b.atB.marginsDb[0], '.'), "9.99");
     EXPECT_EQ(Link::fastestRateText(b), "5.5 Mbps");
 }
 
 TEST(PageWords, TheChartDescriptionSaysWhatIsShaded)
 {
-    const std::string text = Link::chartDescription(analyse(catalogueExample()));
+    const std::string text = Link::chartDescription(analyse(catalogueExample()), '.');
     EXPECT_NE(
         text.find("A faixa sombreada cobre os 10 dB abaixo da linha do nível"), std::string::npos)
         << text;

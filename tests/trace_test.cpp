@@ -226,8 +226,8 @@ TEST(Trace, TheHeightsThatClearSixtyPercentClearItWhenTypedBack)
     const Link::ProfileResult first =
         traceTable(request(paths[0].longitudeB, paths[0].table, "20", "20")).profile->result;
     EXPECT_NEAR(first.raiseAOnlyM, 56.7327, 0.0001);
-    EXPECT_NE(Link::clearingHeightsText(first).find("só A +56.74 m"), std::string::npos)
-        << Link::clearingHeightsText(first);
+    EXPECT_NE(Link::clearingHeightsText(first, ',').find("só A +56,74 m"), std::string::npos)
+        << Link::clearingHeightsText(first, ',');
 }
 
 TEST(Trace, AHeightOfWholeCentimetresIsWrittenAsItIs)
@@ -247,15 +247,15 @@ TEST(Trace, AnAzimuthIsWrittenWithinZeroAndThreeHundredSixty)
     };
     for (const Case &c : { Case { 359.97, "0.0" }, Case { 359.95, "0.0" }, Case { 359.94, "359.9" },
              Case { 0.04, "0.0" }, Case { 180.05, "180.1" } }) {
-        const std::string text = Link::geometryText({ 1, c.azimuth, c.azimuth });
+        const std::string text = Link::geometryText({ 1, c.azimuth, c.azimuth }, '.');
         EXPECT_NE(text.find(std::string("azimute em A ") + c.written + "°"), std::string::npos)
             << c.azimuth << ": " << text;
     }
     // B a hair west of due north of A, 111 km away: 359.97°.
     TraceRequest r = request("-0,0005", "0;0");
     r.inputs.siteB.latitude = "1";
-    const std::string text = Link::geometryText(typed(r).geometry);
-    EXPECT_NE(text.find("azimute em A 0.0°, em B 180.0°"), std::string::npos) << text;
+    const std::string text = Link::geometryText(typed(r).geometry, ',');
+    EXPECT_NE(text.find("azimute em A 0,0°, em B 180,0°"), std::string::npos) << text;
 }
 
 // The worst point's share never reads against the verdict: a zone obstructed at 59.7 % is not
@@ -268,10 +268,10 @@ TEST(Trace, TheWorstShareIsWrittenOnTheVerdictsSide)
         double share;
         const char *written;
     };
-    for (const Case &c : { Case { PathVerdict::FresnelObstructed, 0.597, "(59.7 % da 1ª zona)" },
-             Case { PathVerdict::FresnelObstructed, 0.59999, "(59.9 % da 1ª zona)" },
+    for (const Case &c : { Case { PathVerdict::FresnelObstructed, 0.597, "(59,7 % da 1ª zona)" },
+             Case { PathVerdict::FresnelObstructed, 0.59999, "(59,9 % da 1ª zona)" },
              Case { PathVerdict::FresnelObstructed, 0.594, "(59 % da 1ª zona)" },
-             Case { PathVerdict::NoLineOfSight, -0.004, "(-0.4 % da 1ª zona)" },
+             Case { PathVerdict::NoLineOfSight, -0.004, "(-0,4 % da 1ª zona)" },
              Case { PathVerdict::NoLineOfSight, -0.3, "(-30 % da 1ª zona)" },
              Case { PathVerdict::Clear, 0.6, "(60 % da 1ª zona)" } }) {
         Link::ProfileResult p;
@@ -279,7 +279,7 @@ TEST(Trace, TheWorstShareIsWrittenOnTheVerdictsSide)
         p.worst = 1;
         p.verdict = c.verdict;
         p.worstClearanceShare = c.share;
-        const std::string text = Link::worstPointText(p);
+        const std::string text = Link::worstPointText(p, ',');
         EXPECT_NE(text.find(c.written), std::string::npos) << c.share << ": " << text;
     }
 }

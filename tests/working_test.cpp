@@ -175,19 +175,19 @@ INSTANTIATE_TEST_SUITE_P(Separators, CatalogueExample,
                 "f = 2,4 GHz: 92,44 + 20 × log10(5) + 20 × log10(2,4) = 92,44 + 13,98 + 7,60 = "
                 "114,02 dB (no relatório: -114.02 DBm)",
                 "Nível recebido em B: P(A) + G(A) − perdas(A) − atenuação + G(B) − perdas(B): "
-                "20,00 + 24 − 4,94 − 114,02 + 24 − 3,13 = −54,09 dBm (na análise: -54.09 dBm)",
+                "20,00 + 24 − 4,94 − 114,02 + 24 − 3,13 = −54,09 dBm (na análise: -54,09 dBm)",
                 "Nível do enlace: o mais fraco dos dois, o recebido em B (−54,0938 dBm contra "
                 "−54,0936 dBm): −54,09 dBm (no relatório: -54.09 DB)",
                 "Margem do enlace a 11 Mbps: nível do enlace − sensibilidade, arredondada ao "
                 "inteiro: −54,09 − (−82) = 27,91 dB → 28 dB (no relatório: 28 DB)",
                 "EIRP de A em potência: 10^((EIRP − 30) ÷ 10): 10^((39,06 − 30) ÷ 10) = 8,05 W "
-                "(na análise: 8.05 W)",
+                "(na análise: 8,05 W)",
                 "Curvatura da Terra no meio: d1 × d2 ÷ (2 × k × R), com k = 4/3 e R = 6371000 m: "
-                "2500 × 2500 ÷ (2 × 4 ÷ 3 × 6371000) = 0,37 m (na análise: 0.37 m)",
+                "2500 × 2500 ÷ (2 × 4 ÷ 3 × 6371000) = 0,37 m (na análise: 0,37 m)",
                 // The margin carried into the reach keeps the decimals that make it 124.24 km.
                 "Alcance a 11 Mbps sem folga: d × 10^((margem − folga) ÷ 20), com d = 5 km, a "
                 "margem da direção mais fraca (em B) e folga de 0 dB: 5 × 10^((27,906 − 0) ÷ 20) "
-                "= 124,24 km (na análise: 124.24 km)" } },
+                "= 124,24 km (na análise: 124,24 km)" } },
         KeyLinesCase { "point", '.',
             { "Potência de A: 4.3429 × ln(P), com P = 100 mW: 4.3429 × ln(100) = 20.00 dBm (no "
               "relatório: 20.00)",
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
             with(catalogueExample(), [](LinkBudgetInput &in) { in.distanceText = "12,313"; }),
             { "Raio da 1ª zona de Fresnel no meio: √(λ × d1 × d2 ÷ d), com d = 12313 m e d1 = d2 "
               "= d ÷ 2 = 6156,5 m: √(0,1249135 × 6156,5 × 6156,5 ÷ 12313) = 19,61 m (na análise: "
-              "19.61 m)" } },
+              "19,61 m)" } },
         // −160 dB of margin: reaches of a few hundredths of a millimetre, whose halves are
         // written until they are not 0 m.
         EdgeCase { "reachOfAHundredthOfAMillimetre",
@@ -249,11 +249,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
                 }),
             { "Alcance a 11 Mbps sem folga: d × 10^((margem − folga) ÷ 20), com d = 5 km, a margem "
               "da direção mais fraca (em B) e folga de 0 dB: 5 × 10^((−160,09 − 0) ÷ 20) = 0,00 "
-              "km (na análise: 0.00 km)",
+              "km (na análise: 0,00 km)",
                 "Altura mínima no meio a 0,00 km: 0,6 × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × "
                 "R), com d = 0,00004 m e d1 = d2 = 0,00002 m: 0,6 × √(0,1249135 × 0,00002 × "
                 "0,00002 ÷ 0,00004) + 0,00002 × 0,00002 ÷ (2 × 4 ÷ 3 × 6371000) = 0,00 m (na "
-                "análise: 0.00 m)" } },
+                "análise: 0,00 m)" } },
         // −400 dB: the reach's half is 0 m to the last decimal written, and the line says so
         // rather than divide by 0.
         EdgeCase { "reachOfNothing",
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
                 }),
             { "Altura mínima no meio a 0,00 km: 0,6 × √(λ × d1 × d2 ÷ d) + d1 × d2 ÷ (2 × k × "
               "R), com d1 = d2 = d ÷ 2; a distância é curta demais para d1 e d2 em metros com 15 "
-              "casas, e a altura fica em 0,00 m (na análise: 0.00 m)" } },
+              "casas, e a altura fica em 0,00 m (na análise: 0,00 m)" } },
         // A margin beyond the 32-bit range is kept at its end, not rounded.
         EdgeCase { "marginBeyondTheReportsRange",
             with(catalogueExample(),
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, EdgeLinks,
             { "Nível recebido em B: P(A) + G(A) − perdas(A) − atenuação + G(B) − perdas(B): 20,00 "
               "+ 24 − 4,94 − 114,02 + 1000000000000000 − 3,13: o resultado tem mais algarismos do "
               "que o programa guarda de um número (cerca de 16), e não se confere à mão (na "
-              "análise: 999999999999921.88 dBm)" } }),
+              "análise: 999999999999921,88 dBm)" } }),
     RowName());
 
 TEST(OwnAttenuationExample, TakesTheTypedAttenuationAndTheWeakerDirection)
@@ -330,9 +330,9 @@ TEST(Working, SaysAStationWithNoUnitCountsAsZeroDbm)
         "Potência de A: nenhuma unidade marcada (mW ou dBm), e o programa conta a potência como 0 "
         "dBm, seja qual for o número digitado (no relatório: 0.00)");
     EXPECT_EQ(lineStarting(sections, "EIRP de A:").line,
-        "EIRP de A: P + G − perdas: 0,00 + 24 − 4,94 = 19,06 dBm (na análise: 19.06 dBm)");
+        "EIRP de A: P + G − perdas: 0,00 + 24 − 4,94 = 19,06 dBm (na análise: 19,06 dBm)");
     EXPECT_EQ(lineStarting(sections, "EIRP de A em potência:").line,
-        "EIRP de A em potência: 10^(EIRP ÷ 10): 10^(19,06 ÷ 10) = 80,5 mW (na análise: 80.5 mW)");
+        "EIRP de A em potência: 10^(EIRP ÷ 10): 10^(19,06 ÷ 10) = 80,5 mW (na análise: 80,5 mW)");
 }
 
 TEST(Working, SaysWhenACableHasNoAttenuation)
@@ -354,14 +354,14 @@ TEST(Working, SaysWhenTheReportsRoundedPartsDoNotAddUp)
     const Found level = lineStarting(sections, "Nível recebido em B:");
     EXPECT_EQ(level.line,
         "Nível recebido em B: P(A) + G(A) − perdas(A) − atenuação + G(B) − perdas(B): 20,00 + 24 "
-        "− 4,94 − 114,02 + 24 − 3,13 = −54,09 dBm (na análise: -54.10 dBm)");
+        "− 4,94 − 114,02 + 24 − 3,13 = −54,09 dBm (na análise: -54,10 dBm)");
     EXPECT_EQ(level.next,
         "Os valores parciais estão arredondados; a soma exata dá −54,0976 dBm, que a análise "
-        "mostra como -54.10 dBm.");
+        "mostra como -54,10 dBm.");
     // The margin starts from the level as the analysis shows it.
     EXPECT_EQ(lineStarting(sections, "Margem em B a 11 Mbps:").line,
         "Margem em B a 11 Mbps: nível em B − sensibilidade: −54,10 − (−82) = 27,90 dB (na análise: "
-        "27.90 dB)");
+        "27,90 dB)");
     // Where the parts do add up, no note follows.
     EXPECT_FALSE(lineStarting(sections, "Total de perdas de A:").next.starts_with("Os valores"));
 }
@@ -452,7 +452,7 @@ TEST_P(ProfileWorking, WorksOutEveryFigureOfTheProfile)
     expectEveryLineWorksOut(sections, c.separator);
     const Link::ProfileResult &p = profile.result;
     EXPECT_NE(lineStarting(sections, "Pior ponto:")
-                  .line.find("(no perfil: " + Link::worstPointText(p) + ")"),
+                  .line.find("(no perfil: " + Link::worstPointText(p, c.separator) + ")"),
         std::string::npos);
     const auto upTo = [&](const char *label) {
         const Found found = lineStarting(sections, label);
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ProfileWorking,
                 "Linha de visada: topo de A + (topo de B − topo de A) × d1 ÷ d: 115 + (118 − 115) "
                 "× 2350 ÷ 5000 = 116,41 m",
                 "Folga: linha de visada − chão − curvatura − o que está lá: 116,41 − 110 − 0,37 − "
-                "5 = 1,04 m (no perfil: folga de 1.04 m)",
+                "5 = 1,04 m (no perfil: folga de 1,04 m)",
                 "Subir só A (com B como está): (0,6 × raio − folga) × d ÷ d2, no ponto que mais "
                 "pede, a 2,350 km de A: (0,6 × 8,02 − 1,04) × 5000 ÷ 2650 = 7,117 m; arredondada "
                 "para cima, ao centímetro, para que livre os 60 %: 7,12 m",
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ProfileWorking,
                 "5000 ÷ (0,05168835 × 2350 × 2650)) = −0,183",
                 "Perda por obstáculos, J(ν): 6,9 + 20 × log10(√((ν − 0,1)^2 + 1) + ν − 0,1), para "
                 "ν acima de −0,78: 6,9 + 20 × log10(√(((−0,183) − 0,1)^2 + 1) + (−0,183) − 0,1) = "
-                "4,47 dB (no perfil: 4.47 dB)" } },
+                "4,47 dB (no perfil: 4,47 dB)" } },
         ProfileCase { "obstructedZoneBadRefraction",
             { { 0, 100, 0 }, { 2.35, 110, 5 }, { 3, 105, 0 }, { 5, 98, 0 } }, "15", "20", 5.8,
             Link::Refraction::Bad, '.', {} },
@@ -514,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ProfileWorking,
                 "(0,00345100 + 0,00517650) = 3000,00 m",
                 "Perda por obstáculos, J(ν): 6,9 + 20 × log10(√((ν − 0,1)^2 + 1) + ν − 0,1), para "
                 "ν acima de −0,78: 6,9 + 20 × log10(√((1,19588 − 0,1)^2 + 1) + 1,19588 − 0,1) = "
-                "15,13 dB (no perfil: 15.13 dB)" } },
+                "15,13 dB (no perfil: 15,13 dB)" } },
         ProfileCase { "treesHideBPoint", { { 0, 100, 0 }, { 3, 100, 20 }, { 5, 100, 0 } }, "10",
             "10", 2.4, Link::Refraction::Standard, '.', {} },
         // Flat ground, masts of 5,19 m at 5,8 GHz: the zone is 59.99 % clear, which the page
@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ProfileWorking,
         ProfileCase { "clear", { { 0, 0, 0 }, { 2.5, 0, 0 }, { 5, 0, 0 } }, "30", "30", 5.8,
             Link::Refraction::Standard, ',',
             { "J(ν): com ν = −5,213, de −0,78 para baixo, o obstáculo não tira nada: 0 dB (no "
-              "perfil: 0.00 dB)" } },
+              "perfil: 0,00 dB)" } },
         // The frequency typed with every digit a double holds.
         ProfileCase { "frequencyOfManyDigits", { { 0, 0, 0 }, { 2.5, 10, 0 }, { 5, 0, 0 } }, "12",
             "12", 5.999999999999999, Link::Refraction::Standard, ',',

@@ -246,19 +246,19 @@ namespace {
 
         note("Pior ponto: o de menor folga em relação ao raio da 1ª zona, a " + km(w)
             + " km de A, num caminho de " + all + " m: d1 = " + x + " m, d2 = " + y
-            + " m (no perfil: " + worstPointText(m_p) + ")");
+            + " m (no perfil: " + worstPointText(m_p, m_s) + ")");
         figure({ "Curvatura da Terra", "d1 × d2 ÷ (2 × k × R)",
                    "k = " + std::string(refractionText(m_traced.request.inputs.refraction))
                        + " e R = 6371000 m",
                    { x + " × " + y + " ÷ (2 × " + m_kText + " × 6371000)" }, {}, "m", {}, {} },
             xValue * (dValue - xValue) / (2 * static_cast<long double>(k) * profileEarthRadiusM),
-            w.bulgeM, 2, NumText::str(w.bulgeM, 1, 2) + " m");
+            w.bulgeM, 2, NumText::str(w.bulgeM, 1, 2, m_s) + " m");
         figure({ "Linha de visada", "topo de A + (topo de B − topo de A) × d1 ÷ d", {},
                    { m_topA.text + " + (" + m_topB.text + " − " + parenthesized(m_topA.text)
                        + ") × " + x + " ÷ " + all },
                    {}, "m", {}, {} },
             m_topA.value + (m_topB.value - m_topA.value) * xValue / dValue, w.lineOfSightM, 2,
-            NumText::str(w.lineOfSightM, 1, 2) + " m");
+            NumText::str(w.lineOfSightM, 1, 2, m_s) + " m");
         worked({ "Comprimento de onda", "λ = c ÷ f",
             "f = " + workingInput(m_traced.frequencyGhz, m_s) + " GHz",
             { "299792458 ÷ (" + workingInput(m_traced.frequencyGhz, m_s) + " × 10^9)" },
@@ -267,7 +267,7 @@ namespace {
                    { "√(" + m_lambdaText + " × " + x + " × " + y + " ÷ " + all + ")" }, {}, "m", {},
                    {} },
             std::sqrt(m_lambda * xValue * (dValue - xValue) / dValue), w.fresnelRadiusM, 2,
-            NumText::str(w.fresnelRadiusM, 1, 2) + " m");
+            NumText::str(w.fresnelRadiusM, 1, 2, m_s) + " m");
 
         // The clearance by hand from the figures as written above.
         const Height ground = heightOf(w.groundM, m_s);
@@ -285,8 +285,8 @@ namespace {
         figure({ "Folga", "linha de visada − chão − curvatura − o que está lá", {},
                    { difference({ ground.text, n(w.bulgeM, written), clutter.text },
                        n(w.lineOfSightM, written)) },
-                   {}, "m", {}, "no perfil: folga de " + NumText::str(w.clearanceM, 1, 2) + " m" },
-            hand, w.clearanceM, 2, NumText::str(w.clearanceM, 1, 2) + " m");
+                   {}, "m", {}, "no perfil: folga de " + NumText::str(w.clearanceM, 1, 2, m_s) + " m" },
+            hand, w.clearanceM, 2, NumText::str(w.clearanceM, 1, 2, m_s) + " m");
 
         // The share with the decimals that put it on the verdict's side of 60 % and of 0 %, and
         // the clearance and the radius with those that give it.
@@ -420,12 +420,12 @@ namespace {
                        {} },
                 { { needText, Relation::RoundsUpTo, upText } });
         }
-        note("Alturas no perfil: " + clearingHeightsText(m_p));
+        note("Alturas no perfil: " + clearingHeightsText(m_p, m_s));
     }
 
     void Writer::lossLine(long double nu, const std::string &nuText)
     {
-        const std::string cell = NumText::str(m_p.diffractionLossDb, 1, 2) + " dB";
+        const std::string cell = NumText::str(m_p.diffractionLossDb, 1, 2, m_s) + " dB";
         if (!(nu > lossFromNu)) {
             const std::string edge = n(lossFromNu, 2);
             note("J(ν): com ν = " + nuText + ", de " + edge
@@ -614,7 +614,7 @@ namespace {
     void Writer::elevation(const char *from, const char *to, const Height &fromTop,
         const Height &toTop, double program)
     {
-        const std::string cell = NumText::str(program, 1, 2) + "°";
+        const std::string cell = NumText::str(program, 1, 2, m_s) + "°";
         const long double k = refractionFactor(m_traced.request.inputs.refraction);
         const long double radius = k * profileEarthRadiusM;
         const long double d = workingRounded(path(), m_distanceDecimals);

@@ -33,8 +33,9 @@ namespace {
         return bound == Bound::Above ? "> " : bound == Bound::Below ? "< " : "";
     }
 
-    // The value in plain digits with `decimals` decimals, the trailing zeros dropped.
-    std::string plain(long double value, int decimals, Rounding rounding)
+    // The value in plain digits with `decimals` decimals, the trailing zeros dropped, and
+    // `separator` for the decimal point.
+    std::string plain(long double value, int decimals, Rounding rounding, char separator)
     {
         if (rounding != Rounding::Nearest) {
             const long double scale = std::pow(10.0L, decimals);
@@ -47,11 +48,11 @@ namespace {
                                                 : std::ceil(scaled - slack))
                 / scale;
         }
-        std::string text = NumText::str(static_cast<double>(value), 0, decimals);
-        if (text.find('.') != std::string::npos) {
+        std::string text = NumText::str(static_cast<double>(value), 0, decimals, separator);
+        if (text.find(separator) != std::string::npos) {
             while (text.back() == '0')
                 text.pop_back();
-            if (text.back() == '.')
+            if (text.back() == separator)
                 text.pop_back();
         }
         return text;
@@ -60,13 +61,14 @@ namespace {
     // Shares of the year below this are written as a bound: their digits would say nothing more.
     constexpr long double smallestShare = 1e-6L; // %, 0.3 s a year
 
-    std::string percent(long double value, Bound bound)
+    std::string percent(long double value, Bound bound, char separator)
     {
         if (value <= 0)
             return "0 %";
         if (value < smallestShare)
-            return "< " + plain(smallestShare, 6, Rounding::Nearest) + " %";
-        return boundPrefix(bound) + plain(value, decimalsFor(value, 2), roundingFor(bound)) + " %";
+            return "< " + plain(smallestShare, 6, Rounding::Nearest, separator) + " %";
+        return boundPrefix(bound)
+            + plain(value, decimalsFor(value, 2), roundingFor(bound), separator) + " %";
     }
 
 } // namespace
@@ -78,7 +80,7 @@ int decimalsFor(long double value, int significant)
     return std::max(0, significant - 1 - static_cast<int>(std::floor(std::log10(value) + 1e-9L)));
 }
 
-std::string availabilityText(const std::optional<YearShare> &availability)
+std::string availabilityText(const std::optional<YearShare> &availability, char separator)
 {
     if (!availability)
         return offScale;
@@ -89,27 +91,29 @@ std::string availabilityText(const std::optional<YearShare> &availability)
     constexpr int mostDecimals = 10;
     const int decimals = decimalsFor(outage, 2);
     if (decimals > mostDecimals)
-        return "> " + plain(100 - std::pow(10.0L, -mostDecimals), mostDecimals, Rounding::Down)
+        return "> "
+            + plain(100 - std::pow(10.0L, -mostDecimals), mostDecimals, Rounding::Down, separator)
             + " %";
     return boundPrefix(availability->bound)
-        + plain(availability->percent, decimals, roundingFor(availability->bound)) + " %";
+        + plain(availability->percent, decimals, roundingFor(availability->bound), separator)
+        + " %";
 }
 
-std::string shareText(const std::optional<YearShare> &share)
+std::string shareText(const std::optional<YearShare> &share, char separator)
 {
     if (!share)
         return offScale;
-    return percent(share->percent, share->bound);
+    return percent(share->percent, share->bound, separator);
 }
 
-std::string shareText(const std::optional<double> &value)
+std::string shareText(const std::optional<double> &value, char separator)
 {
     if (!value)
         return offScale;
-    return percent(*value, Bound::Exact);
+    return percent(*value, Bound::Exact, separator);
 }
 
-std::string outageTimeText(const std::optional<YearShare> &minutes)
+std::string outageTimeText(const std::optional<YearShare> &minutes, char separator)
 {
     if (!minutes)
         return offScale;
@@ -120,31 +124,34 @@ std::string outageTimeText(const std::optional<YearShare> &minutes)
         return prefix + "0 min/ano";
     if (value < 120) {
         if (value < 0.001L)
-            return "< 0.001 min/ano";
-        return prefix + plain(value, value < 10 ? decimalsFor(value, 2) : 0, rounding) + " min/ano";
+            return "< " + plain(0.001L, 3, Rounding::Nearest, separator) + " min/ano";
+        return prefix
+            + plain(value, value < 10 ? decimalsFor(value, 2) : 0, rounding, separator)
+            + " min/ano";
     }
     const long double hours = value / 60;
-    return prefix + plain(hours, hours < 100 ? 1 : 0, rounding) + " h/ano";
+    return prefix + plain(hours, hours < 100 ? 1 : 0, rounding, separator) + " h/ano";
 }
 
-std::string partsText(const RateAvailability &rate)
+std::string partsText(const RateAvailability &rate, char separator)
 {
     if (!rate.outage)
         return offScale;
     if (rate.multipathPart && rate.rainPart) {
-        const auto part = [](double value) {
+        const auto part = [separator](double value) {
             if (value > 0 && value < 1)
                 return std::string("< 1 %");
             if (value < 100 && value > 99)
                 return std::string("> 99 %");
-            return plain(value, 0, Rounding::Nearest) + " %";
+            return plain(value, 0, Rounding::Nearest, separator) + " %";
         };
-        return "multipercurso " + part(*rate.multipathPart) + ", chuva " + part(*rate.rainPart);
+        return "do tempo fora do ar: multipercurso " + part(*rate.multipathPart) + ", chuva "
+            + part(*rate.rainPart);
     }
     if (rate.outage->bound == Bound::Exact && rate.outage->percent >= 100)
         return "fora do ar o ano todo";
-    return "multipercurso " + shareText(rate.multipath) + " do ano, chuva " + shareText(rate.rain)
-        + " do ano";
+    return "do ano: multipercurso " + shareText(rate.multipath, separator) + ", chuva "
+        + shareText(rate.rain, separator);
 }
 
 std::string rateText(const DirectionAvailability &direction, int index)
@@ -155,7 +162,7 @@ std::string rateText(const DirectionAvailability &direction, int index)
 }
 
 AvailabilityTable availabilityTable(
-    const DirectionAvailability &direction, char station, bool withYear)
+    const DirectionAvailability &direction, char station, bool withYear, char separator)
 {
     AvailabilityTable table;
     const char from = station == 'A' ? 'B' : 'A';
@@ -163,28 +170,29 @@ AvailabilityTable availabilityTable(
         + direction.receiver + "\"";
     const std::string none = "—";
     for (const RateAvailability &r : direction.rates) {
-        table.rows.push_back({ r.rate, sensitivityDbmText(r.sensitivityDbm), marginText(r.marginDb),
-            figureText(r.reachKm), withYear ? availabilityText(r.availability) : none,
-            withYear ? outageTimeText(r.outageMinutes) : none, withYear ? partsText(r) : none });
+        table.rows.push_back({ r.rate, sensitivityDbmText(r.sensitivityDbm, separator),
+            marginText(r.marginDb, separator), figureText(r.reachKm, separator),
+            withYear ? availabilityText(r.availability, separator) : none,
+            withYear ? outageTimeText(r.outageMinutes, separator) : none,
+            withYear ? partsText(r, separator) : none });
         table.bands.push_back(marginBand(r.marginDb));
     }
-    table.summary = "Nível recebido: " + figureText(direction.levelDbm)
-        + " dBm. Mais rápida sem folga: " + rateText(direction, direction.fastestWithoutMargin)
+    table.summary = "Nível recebido: " + figureText(direction.levelDbm, "dBm", separator)
+        + ". Mais rápida sem folga: " + rateText(direction, direction.fastestWithoutMargin)
         + "; com 10 dB de folga: " + rateText(direction, direction.fastestWithFadeMargin)
-        + "; no ar 99.99 % do ano: "
+        + "; no ar 99" + separator + "99 % do ano: "
         + (withYear ? rateText(direction, direction.fastestFourNines)
                     : std::string("sem a chuva, não calculada"))
         + ".";
     return table;
 }
 
-std::string weatherLine(const PathWeather &weather, const std::string &rainZone)
+std::string weatherLine(const PathWeather &weather, const std::string &rainZone, char separator)
 {
-    std::string rate = plain(weather.rainRateMmH, 2, Rounding::Nearest);
-    std::replace(rate.begin(), rate.end(), '.', ',');
     return "Terreno " + terrainText(weather.terrain) + "; clima " + climateText(weather.climate)
-        + "; polarização " + polarizationText(weather.polarization) + "; chuva R0,01 = " + rate
-        + " mm/h" + (rainZone.empty() ? std::string(" (digitada)") : " (zona " + rainZone + ")")
+        + "; polarização " + polarizationText(weather.polarization) + "; chuva "
+        + rainRateName(separator) + " = "
+        + plain(weather.rainRateMmH, 2, Rounding::Nearest, separator) + " mm/h" + (rainZone.empty() ? std::string(" (digitada)") : " (zona " + rainZone + ")")
         + ".";
 }
 
@@ -251,11 +259,16 @@ std::string polarizationHelp()
            "atenuam um pouco mais a polarização horizontal do que a vertical.";
 }
 
-std::string rainHelp()
+std::string rainRateName(char separator)
 {
-    return "Chuva: escolha a zona de chuva da ITU da sua região ou digite R0,01, a intensidade "
-           "(mm/h) que a chuva passa só 0,01 % do ano, cerca de 53 minutos. Abaixo de 10 GHz a "
-           "chuva quase não atenua o sinal.";
+    return std::string("R0") + separator + "01";
+}
+
+std::string rainHelp(char separator)
+{
+    return "Chuva: escolha a zona de chuva da ITU da sua região ou digite " + rainRateName(separator)
+        + ", a intensidade (mm/h) que a chuva passa só 0" + separator
+        + "01 % do ano, cerca de 53 minutos. Abaixo de 10 GHz a chuva quase não atenua o sinal.";
 }
 
 std::string receiverHelp()

@@ -1,10 +1,11 @@
 #pragma once
 
 // How reliable a link is, in words, with no widgets: the texts the page shows for a
-// LinkAvailability, numbers written with a point as the rest of the analysis writes them. Shares
-// of the year keep at least two significant figures of the outage, so that 99.9987 % and 99.95 %
-// read apart; 100 % is written only for no outage at all. A bound is written "< 0.001 %" or
-// "> 1 %", rounded so that it stays true; a figure with no value is "fora de escala".
+// LinkAvailability, numbers written with the decimal separator given (the computation's, as the
+// rest of the analysis writes them) and no thousands separator. Shares of the year keep at least
+// two significant figures of the outage, so that 99,9987 % and 99,95 % read apart; 100 % is
+// written only for no outage at all. A bound is written "< 0,001 %" or "> 1 %", rounded so that it
+// stays true; a figure with no value is "fora de escala". The examples below have a comma.
 
 #include <array>
 #include <optional>
@@ -15,20 +16,21 @@
 
 namespace Link {
 
-// The share of the year the link is up: "99.9987 %", "> 99.9989 %".
-std::string availabilityText(const std::optional<YearShare> &availability);
+// The share of the year the link is up: "99,9987 %", "> 99,9989 %".
+std::string availabilityText(const std::optional<YearShare> &availability, char separator);
 // The decimals that write a positive value with that many significant figures: 2 for 0.47, 0 for
 // 470. A value a hair under a power of ten counts in the decade above.
 int decimalsFor(long double value, int significant);
 
-// A share of the year, two significant figures: "0.0047 %", "< 0.001 %", "> 1 %", "100 %".
-std::string shareText(const std::optional<YearShare> &share);
-std::string shareText(const std::optional<double> &percent);
-// A year's outage, in minutes below 2 hours and in hours from 2: "3.2 min/ano", "5.4 h/ano".
-std::string outageTimeText(const std::optional<YearShare> &minutes);
-// Each cause's part of the outage, "multipercurso 80 %, chuva 20 %"; when the rain's share is
-// only a bound, each cause's share of the year instead.
-std::string partsText(const RateAvailability &rate);
+// A share of the year, two significant figures: "0,0047 %", "< 0,001 %", "> 1 %", "100 %".
+std::string shareText(const std::optional<YearShare> &share, char separator);
+std::string shareText(const std::optional<double> &percent, char separator);
+// A year's outage, in minutes below 2 hours and in hours from 2: "3,2 min/ano", "5,4 h/ano".
+std::string outageTimeText(const std::optional<YearShare> &minutes, char separator);
+// What takes the link down, saying which share it gives: each cause's part of the time down, "do
+// tempo fora do ar: multipercurso 80 %, chuva 20 %"; when the rain's share is only a bound, each
+// cause's share of the year, "do ano: multipercurso 0,0082 %, chuva < 0,001 %".
+std::string partsText(const RateAvailability &rate, char separator);
 // The rate a direction picks, by its index into the rates, or "nenhuma".
 std::string rateText(const DirectionAvailability &direction, int index);
 
@@ -55,17 +57,20 @@ struct AvailabilityTable
 };
 // `station` is the receiving one, 'A' or 'B'.
 AvailabilityTable availabilityTable(
-    const DirectionAvailability &direction, char station, bool withYear);
+    const DirectionAvailability &direction, char station, bool withYear, char separator);
 
 // The year's inputs in one line: "Terreno médio (a = 1); clima quente e úmido (b = 1/2);
 // polarização vertical; chuva R0,01 = 95 mm/h (zona N)."
-std::string weatherLine(const PathWeather &weather, const std::string &rainZone);
+std::string weatherLine(const PathWeather &weather, const std::string &rainZone, char separator);
+
+// The rain rate's name, the rate exceeded 0,01 % of the year: "R0,01".
+std::string rainRateName(char separator);
 
 // A line of help for each input, in a student's words.
 std::string terrainHelp();
 std::string climateHelp();
 std::string polarizationHelp();
-std::string rainHelp();
+std::string rainHelp(char separator);
 std::string receiverHelp();
 
 } // namespace Link

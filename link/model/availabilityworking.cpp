@@ -273,7 +273,7 @@ namespace {
         lines.push_back(
             workedLine({ "Margem" + at, "nível em " + std::string(1, station) + " − sensibilidade",
                 "", { w.n(d.levelDbm, decimals) + " − " + sensitivityTerm }, m.text, "dB", "",
-                "na análise: " + marginText(margin) + " dB" }));
+                "na análise: " + marginText(margin, w.separator()) + " dB" }));
         if (!withYear)
             return fits;
         if (!up) {
@@ -314,7 +314,7 @@ namespace {
 
         // The year up and down, from multipath and p written with the fewest figures that give
         // the year's figure back.
-        const std::string shown = availabilityText(r.availability);
+        const std::string shown = availabilityText(r.availability, s);
         const std::optional<std::string> upFigure = shownFigure(shown, s);
         const bool yearWorked = r.multipath && !multipathFull && rainExact && r.availability
             && upFigure && r.availability->bound == YearShare::Bound::Exact && r.outage
@@ -376,12 +376,12 @@ namespace {
                 w.carried((multipath.value + p.value) / 100 * minutesPerYear, 3);
             lines.push_back(workedLine({ "Fora do ar por ano" + at,
                 "(multipercurso + chuva) ÷ 100 × 525600 min", "", { sum + " ÷ 100 × 525600" },
-                minutes.text, "min", "", "na análise: " + outageTimeText(r.outageMinutes) }));
+                minutes.text, "min", "", "na análise: " + outageTimeText(r.outageMinutes, s) }));
         } else if (r.availability) {
             lines.push_back(noteLine("No ar no ano" + at + ": "
                 + (rainBound ? "um limite, pois a chuva fica fora da faixa da relação"
                              : "da análise")
-                + " (na análise: " + shown + ", fora do ar " + outageTimeText(r.outageMinutes)
+                + " (na análise: " + shown + ", fora do ar " + outageTimeText(r.outageMinutes, s)
                 + ")"));
         }
         return fits;
@@ -397,7 +397,7 @@ namespace {
         WorkingSection year { "Disponibilidade: o ano", {} };
         year.lines.push_back(noteLine(w.own(modelsLine())));
         if (withYear)
-            year.lines.push_back(noteLine(w.own(weatherLine(availability.weather, rainZone))));
+            year.lines.push_back(noteLine(weatherLine(availability.weather, rainZone, w.separator())));
         else
             year.lines.push_back(noteLine("A taxa de chuva não pôde ser lida: só as margens são "
                                           "calculadas"));
@@ -411,7 +411,7 @@ namespace {
         for (const auto &[d, station] :
             { std::pair { &availability.atB, 'B' }, std::pair { &availability.atA, 'A' } }) {
             WorkingSection s {
-                "Disponibilidade: " + availabilityTable(*d, station, withYear).heading, {}
+                "Disponibilidade: " + availabilityTable(*d, station, withYear, w.separator()).heading, {}
             };
             for (const RateAvailability &r : d->rates)
                 fits = rateLines(w, availability, *d, r, station, rain, withYear, last, s.lines)

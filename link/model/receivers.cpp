@@ -124,6 +124,13 @@ std::string sensitivityDbmText(double dbm)
     return numberText(dbm);
 }
 
+std::string sensitivityDbmText(double dbm, char separator)
+{
+    std::string text = numberText(dbm);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 bool isStandardReceiverName(std::string_view name)
 {
     const std::vector<Receiver> &all = standardReceivers();

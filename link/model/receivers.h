@@ -24,9 +24,11 @@ const std::vector<Receiver> &standardReceivers();
 
 bool isStandardReceiverName(std::string_view name);
 
-// A sensitivity as the tables and the chart write it: plain digits with a point, at most two
-// decimals, no trailing zeros ("-82", "-74.5").
+// A sensitivity in plain digits, at most two decimals, no trailing zeros: with a point as a
+// message about a file quotes it ("-82", "-74.5"), or with the separator the tables and the chart
+// write it with ("-74,5").
 std::string sensitivityDbmText(double dbm);
+std::string sensitivityDbmText(double dbm, char separator);
 
 // The standard receiver of that name, else the custom one, else nullptr.
 const Receiver *findReceiver(std::string_view name, const std::vector<Receiver> &custom);

@@ -98,7 +98,7 @@ ReportText reportText(const Computation &c)
     page.band = rating.band;
     page.rate = std::string(c.sensitivity().rateCaption) + " "
         + std::string(NumText::withoutBlanks(c.sensitivity().sensitivityCaption));
-    page.analysis = analysisLines(c.analysis);
+    page.analysis = analysisLines(c.analysis, c.separator);
     return page;
 }
 

@@ -201,9 +201,9 @@ namespace {
         }
     };
 
-    std::string analysisQuote(const OptionalFigure &value, const char *unit)
+    std::string analysisQuote(const OptionalFigure &value, const char *unit, char separator)
     {
-        return "na análise: " + figureText(value, unit);
+        return "na análise: " + figureText(value, unit, separator);
     }
 
     std::string reportQuote(std::string_view cell)
@@ -411,12 +411,12 @@ namespace {
         out.sum({ "Nível recebido em " + at,
                     "P(" + from + ") + G(" + from + ") − perdas(" + from + ") − atenuação + G(" + at
                         + ") − perdas(" + at + ")",
-                    {}, {}, {}, "dBm", {}, analysisQuote(level, "dBm") },
+                    {}, {}, {}, "dBm", {}, analysisQuote(level, "dBm", s) },
             { writtenTerm(tx.powerDbm, 2, s), typedTerm(tx.antennaGainDbi, s),
                 writtenTerm(tx.totalLossDb, 2, s, true),
                 writtenTerm(path.freeSpaceAttenuationDb, 2, s, true),
                 typedTerm(rx.antennaGainDbi, s), writtenTerm(rx.totalLossDb, 2, s, true) },
-            2, level, "a análise", figureText(level, "dBm"));
+            2, level, "a análise", figureText(level, "dBm", s));
     }
 
     // The margin the report rates: the link level less the sensitivity, rounded to the whole dB,
@@ -521,11 +521,11 @@ namespace {
         for (std::size_t i = 0; i < sensitivityChoices.size(); ++i)
             out.sum(
                 { "Margem em " + at + " a " + rateName(i), "nível em " + at + " − sensibilidade",
-                    {}, {}, {}, "dB", {}, analysisQuote(d.marginsDb[i], "dB") },
+                    {}, {}, {}, "dB", {}, analysisQuote(d.marginsDb[i], "dB", s) },
                 { writtenTerm(d.levelDbm, 2, s),
                     typedTerm(-sensitivityChoices[i].sensitivity, s, true) },
                 2, static_cast<long double>(d.levelDbm) + sensitivityChoices[i].sensitivity,
-                "a análise", figureText(d.marginsDb[i], "dB"));
+                "a análise", figureText(d.marginsDb[i], "dB", s));
     }
 
     void eirpLines(Lines &out, const std::string &who, const StationResult &st,
@@ -534,17 +534,17 @@ namespace {
         const char s = out.separator;
         const std::string label = "EIRP de " + who;
         if (!dbm) {
-            out.note(label + ": P + G − perdas: " + offScaleWords + " (" + analysisQuote(dbm, "dBm")
+            out.note(label + ": P + G − perdas: " + offScaleWords + " (" + analysisQuote(dbm, "dBm", s)
                 + ")");
             return;
         }
-        out.sum({ label, "P + G − perdas", {}, {}, {}, "dBm", {}, analysisQuote(dbm, "dBm") },
+        out.sum({ label, "P + G − perdas", {}, {}, {}, "dBm", {}, analysisQuote(dbm, "dBm", s) },
             { writtenTerm(st.powerDbm, 2, s), typedTerm(st.antennaGainDbi, s),
                 writtenTerm(st.totalLossDb, 2, s, true) },
-            2, *dbm, "a análise", figureText(dbm, "dBm"));
+            2, *dbm, "a análise", figureText(dbm, "dBm", s));
 
         const std::string wattsLabel = label + " em potência";
-        const std::string wattsQuote = "na análise: " + powerText(watts);
+        const std::string wattsQuote = "na análise: " + powerText(watts, s);
         if (!watts) {
             out.note(wattsLabel + ": 10^((EIRP − 30) ÷ 10) W, com EIRP = " + num(*dbm, 2, s)
                 + " dBm: " + offScaleWords + " (" + wattsQuote + ")");
@@ -565,7 +565,7 @@ namespace {
         out.figure({ wattsLabel, milliwatts ? "10^(EIRP ÷ 10)" : "10^((EIRP − 30) ÷ 10)", {},
                        { "10^(" + exponent + ")" }, {}, milliwatts ? "mW" : "W", {}, wattsQuote },
             std::pow(10.0L, (workingRounded(*dbm, n) - offset) / 10), value, decimals, "a análise",
-            powerText(watts));
+            powerText(watts, s));
     }
 
     // λ = c ÷ f, with `significant` significant figures.
@@ -718,7 +718,7 @@ namespace {
         const MidPath &m = a.midPath;
         if (!midPathWorked(a)) {
             out.note("No meio do caminho: raio da 1ª zona de Fresnel, 60 % e curvatura da Terra: "
-                + std::string(offScaleWords) + " (" + analysisQuote(m.heightM, "m") + ")");
+                + std::string(offScaleWords) + " (" + analysisQuote(m.heightM, "m", s) + ")");
             return;
         }
         out.worked(
@@ -730,27 +730,27 @@ namespace {
         out.figure({ "Raio da 1ª zona de Fresnel no meio", "√(λ × d1 × d2 ÷ d)",
                        "d = " + h.whole + " m e d1 = d2 = d ÷ 2 = " + h.half + " m",
                        { radiusExpression(lambda, h) }, {}, "m", {},
-                       analysisQuote(m.fresnelRadiusM, "m") },
+                       analysisQuote(m.fresnelRadiusM, "m", s) },
             radiusWith(lambda.value, h.value), *m.fresnelRadiusM, 2, "a análise",
-            figureText(m.fresnelRadiusM, "m"));
+            figureText(m.fresnelRadiusM, "m", s));
 
         const int n = fitted(2, workingRounded(*m.clearRadiusM, 2), 2,
             [&](int k) { return 0.6L * workingRounded(*m.fresnelRadiusM, k); });
         out.figure({ "60 % da 1ª zona", num(0.6L, 1, s) + " × raio", {},
                        { num(0.6L, 1, s) + " × " + num(*m.fresnelRadiusM, n, s) }, {}, "m", {},
-                       analysisQuote(m.clearRadiusM, "m") },
+                       analysisQuote(m.clearRadiusM, "m", s) },
             0.6L * workingRounded(*m.fresnelRadiusM, n), *m.clearRadiusM, 2, "a análise",
-            figureText(m.clearRadiusM, "m"));
+            figureText(m.clearRadiusM, "m", s));
 
         out.figure(
             { "Curvatura da Terra no meio", "d1 × d2 ÷ (2 × k × R)", "k = 4/3 e R = 6371000 m",
-                { bulgeExpression(h) }, {}, "m", {}, analysisQuote(m.earthBulgeM, "m") },
-            bulgeWith(h.value), *m.earthBulgeM, 2, "a análise", figureText(m.earthBulgeM, "m"));
+                { bulgeExpression(h) }, {}, "m", {}, analysisQuote(m.earthBulgeM, "m", s) },
+            bulgeWith(h.value), *m.earthBulgeM, 2, "a análise", figureText(m.earthBulgeM, "m", s));
 
         out.sum({ "Altura mínima da linha de visada no meio", "60 % da 1ª zona + curvatura", {}, {},
-                    {}, "m", {}, analysisQuote(m.heightM, "m") },
+                    {}, "m", {}, analysisQuote(m.heightM, "m", s) },
             { writtenTerm(*m.clearRadiusM, 2, s), writtenTerm(*m.earthBulgeM, 2, s) }, 2,
-            *m.heightM, "a análise", figureText(m.heightM, "m"));
+            *m.heightM, "a análise", figureText(m.heightM, "m", s));
     }
 
     void reachLine(Lines &out, const LinkAnalysis &a, const Wavelength &lambda,
@@ -768,7 +768,7 @@ namespace {
             out.note(label + ": " + formula + ", com " + given + ": "
                 + workingInput(a.distanceKm, s) + " × 10^((" + num(marginDb, 2, s) + " − "
                 + workingInput(keptDb, s) + ") ÷ 20): " + offScaleWords + " ("
-                + analysisQuote(reach, "km") + ")");
+                + analysisQuote(reach, "km", s) + ")");
             return;
         }
         // A reach with more digits than a double holds is said with the margin as the analysis
@@ -781,15 +781,15 @@ namespace {
                        { workingInput(a.distanceKm, s) + " × 10^(("
                            + sumText({ writtenTerm(marginDb, n, s), typedTerm(keptDb, s, true) })
                            + ") ÷ 20)" },
-                       {}, "km", {}, analysisQuote(reach, "km") },
+                       {}, "km", {}, analysisQuote(reach, "km", s) },
             a.distanceKm * std::pow(10.0L, (workingRounded(marginDb, n) - keptDb) / 20), *reach, 2,
-            "a análise", figureText(reach, "km"));
+            "a análise", figureText(reach, "km", s));
 
         const std::string heightLabel = "Altura mínima no meio a "
             + (tooLong(num(*reach, 2, s)) ? std::string("esse alcance")
                                           : num(*reach, 2, s) + " km");
         if (!height || !(a.frequencyGhz > 0)) {
-            out.note(heightLabel + ": " + offScaleWords + " (" + analysisQuote(height, "m") + ")");
+            out.note(heightLabel + ": " + offScaleWords + " (" + analysisQuote(height, "m", s) + ")");
             return;
         }
         const std::string formula60 =
@@ -804,9 +804,9 @@ namespace {
                 { heightLabel, formula60, "d = " + mm.whole + " m e d1 = d2 = " + mm.half + " m",
                     { num(0.6L, 1, s) + " × " + radiusExpression(lambda, mm) + " + "
                         + bulgeExpression(mm) },
-                    {}, "m", {}, analysisQuote(height, "m") },
+                    {}, "m", {}, analysisQuote(height, "m", s) },
                 0.6L * radiusWith(lambda.value, half) + bulgeWith(half), *height, 2, "a análise",
-                figureText(height, "m"));
+                figureText(height, "m", s));
             return;
         }
         if (!h) {
@@ -816,13 +816,13 @@ namespace {
                 + ", com d1 = d2 = d ÷ 2; a distância é curta "
                   "demais para d1 e d2 em metros com "
                 + std::to_string(maxDecimals) + " casas, e a altura fica em " + num(*height, 2, s)
-                + " m (" + analysisQuote(height, "m") + ")");
+                + " m (" + analysisQuote(height, "m", s) + ")");
             return;
         }
         out.worked({ heightLabel, formula60, "d = " + h->whole + " m e d1 = d2 = " + h->half + " m",
             { num(0.6L, 1, s) + " × " + radiusExpression(lambda, *h) + " + "
                 + bulgeExpression(*h) },
-            num(*height, 2, s), "m", {}, analysisQuote(height, "m") });
+            num(*height, 2, s), "m", {}, analysisQuote(height, "m", s) });
     }
 
     void analysisLinesOf(Lines &out, const Computation &c)

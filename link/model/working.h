@@ -17,9 +17,10 @@
 // so a check reads them without parsing words. Figures read from another line (the total loss, the
 // level) are written as the report shows them, and the line's result is their sum by hand; where
 // the report's own rounding makes that differ from the report's figure, a note line after it says
-// so and gives the exact sum. The figure as the report or the analysis writes it (with a point, in
-// its own units, "-54.09 DB") is quoted last, in parentheses after "no relatório:" or "na
-// análise:". A line with nothing to work out (a typed figure, a constant's origin, a failed or
+// so and gives the exact sum. The figure as another page writes it, in its own units, is quoted
+// last, in parentheses: the report's with a point, after "no relatório:" ("-54.09 DB"), the
+// analysis's and the profile's with the separator given, after "na análise:" or "no perfil:"
+// ("-54,09 dBm"). A line with nothing to work out (a typed figure, a constant's origin, a failed or
 // absent field) is a note: text only, no steps. A figure typed is written as it reads, every digit
 // of it ("12,313", not "12,31"). A figure worked out is rounded once, to nearest, from the value
 // the arithmetic gives, and a later line works with it as written. A line that compares figures, or

@@ -76,13 +76,13 @@ namespace {
         return Platform::fromStd(utf8);
     }
 
-    // A decade's label: "0.1", "1", "10", "1000".
-    QString decadeLabel(int exponent)
+    // A decade's label: "0,1", "1", "10", "1000".
+    QString decadeLabel(int exponent, char separator)
     {
         if (exponent >= 0)
             return QStringLiteral("1") + QString(exponent, QLatin1Char('0'));
-        return QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0'))
-            + QStringLiteral("1");
+        return QStringLiteral("0") + QLatin1Char(separator)
+            + QString(-exponent - 1, QLatin1Char('0')) + QStringLiteral("1");
     }
 
 } // namespace
@@ -121,24 +121,32 @@ ChartSpan chartSpan(const LinkAnalysis &analysis, const Receiver &receiver)
 namespace {
 
     // A level's text on a line: "-82 dBm, 11 Mbps".
-    QString sensitivityLabel(const ReceiverRate &rate)
+    QString sensitivityLabel(const ReceiverRate &rate, char separator)
     {
-        return text(sensitivityDbmText(rate.sensitivityDbm) + " dBm, " + rate.name);
+        return text(sensitivityDbmText(rate.sensitivityDbm, separator) + " dBm, " + rate.name);
     }
 
-    QString distanceText(const LinkAnalysis &analysis)
+    QString distanceText(const LinkAnalysis &analysis, char separator)
     {
-        return text(NumText::str(analysis.distanceKm, 3, 2)) + QStringLiteral(" km");
+        return text(NumText::str(analysis.distanceKm, 3, 2, separator)) + QStringLiteral(" km");
     }
 
     const QString levelLegend = QStringLiteral("nível da direção mais fraca");
     const QString zoneLegend = QStringLiteral("10 dB abaixo do nível");
+    const QString levelUnitText = QStringLiteral("dBm");
+    const QString distanceUnitText = QStringLiteral("km");
     constexpr qreal leadWidth = 10; // from a line's end to its label
+    constexpr qreal tickGap = 8; // at least, between two labels of the distance axis
 
     // The weaker direction's level at a distance; one beyond a double is not a number.
     double levelAt(const LinkAnalysis &analysis, double km)
     {
         return weakerLevelAt(analysis, km).value_or(std::numeric_limits<double>::quiet_NaN());
+    }
+
+    QString levelText(double level)
+    {
+        return QString::number(level, 'f', 0);
     }
 
 } // namespace
@@ -155,6 +163,21 @@ double ChartLayout::yOf(double level) const
     return plot.top() + (topLevel - level) / (topLevel - bottomLevel) * plot.height();
 }
 
+std::vector<QRectF> ChartLayout::texts() const
+{
+    std::vector<QRectF> all { levelUnit.rect, distanceUnit.rect, distanceLabel };
+    for (const ChartText &t : levelLabels)
+        all.push_back(t.rect);
+    for (const ChartText &t : decadeLabels)
+        all.push_back(t.rect);
+    all.insert(all.end(), sensitivityLabels.begin(), sensitivityLabels.end());
+    for (const LegendEntry &e : legend) {
+        all.push_back(e.swatch);
+        all.push_back(e.label.rect);
+    }
+    return all;
+}
+
 std::vector<double> spreadLabels(std::vector<double> wanted, double gap, double top, double bottom)
 {
     const std::size_t n = wanted.size();
@@ -165,8 +188,11 @@ std::vector<double> spreadLabels(std::vector<double> wanted, double gap, double 
     return wanted;
 }
 
+// From the outside in: the legend's lines at the bottom, then the decades' row over them; the
+// unit's row at the top, with the distance's name; the level's labels and the sensitivities'
+// column at the sides. What is left is the plot.
 ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
-    const LinkAnalysis &analysis, const Receiver &receiver)
+    const LinkAnalysis &analysis, char separator, const Receiver &receiver)
 {
     ChartLayout layout;
     layout.span = chartSpan(analysis, receiver);
@@ -186,37 +212,91 @@ ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
     double bottom = std::min(endLevel - fadeMarginDb, lowestSensitivity - 5);
     if (!std::isfinite(top) || !std::isfinite(bottom) || top - bottom > longestLevelSpan)
         return layout;
-    layout.levelStep = niceStep(top - bottom, 6);
-    layout.topLevel = std::ceil(top / layout.levelStep) * layout.levelStep;
-    layout.bottomLevel = std::floor(bottom / layout.levelStep) * layout.levelStep;
 
     const qreal lineHeight = metrics.height();
-    qreal axisLabels = metrics.horizontalAdvance(QStringLiteral("dBm"));
-    for (double v = layout.bottomLevel; v <= layout.topLevel + layout.levelStep / 2;
-         v += layout.levelStep)
-        axisLabels = std::max(axisLabels, metrics.horizontalAdvance(QString::number(v, 'f', 0)));
+    const qreal labelHeight = metrics.ascent() + metrics.descent();
+    // The columns beside the plot: the level's labels (the widest of its ends) and the unit; the
+    // sensitivities' labels with their leads, and room for the last decade's label to overhang.
+    const double roughStep = niceStep(top - bottom, 6);
+    qreal levelColumn = metrics.horizontalAdvance(levelUnitText);
+    for (const double end :
+        { std::floor(bottom / roughStep) * roughStep, std::ceil(top / roughStep) * roughStep })
+        levelColumn = std::max(levelColumn, metrics.horizontalAdvance(levelText(end)));
     qreal labels = 0;
     for (const ReceiverRate &rate : receiver.rates)
-        labels = std::max(labels, metrics.horizontalAdvance(sensitivityLabel(rate)));
-    // Above the plot: the distance's name; under it: the distance axis's labels, then the legend.
-    layout.plot = QRectF(QPointF(area.left() + axisLabels + 8, area.top() + lineHeight + 4),
-        QPointF(area.right() - leadWidth - labels - 4, area.bottom() - 2 * lineHeight - 10));
+        labels = std::max(labels, metrics.horizontalAdvance(sensitivityLabel(rate, separator)));
+    const qreal lastDecadeWidth = metrics.horizontalAdvance(decadeLabel(
+        static_cast<int>(std::floor(std::log10(layout.span.toKm) + 1e-9)), separator));
+    const qreal unitRoom =
+        lastDecadeWidth / 2 + tickGap + metrics.horizontalAdvance(distanceUnitText) + 2;
+    const qreal right = area.right() - std::max(leadWidth + labels + 4, unitRoom);
+    const qreal left = area.left() + levelColumn + 8;
+    if (right - left < 20)
+        return layout;
+
+    layout.legend = layOutLegend(
+        metrics, { levelLegend, zoneLegend }, QPointF(left, area.bottom()), area.right() - left);
+    const double legendLines = legendHeight(metrics, layout.legend);
+    for (LegendEntry &e : layout.legend) {
+        e.swatch.translate(0, -legendLines);
+        e.label.rect.translate(0, -legendLines);
+    }
+    layout.legendArea = QRectF(left, area.bottom() - legendLines, area.right() - left, legendLines);
+    // Under the plot: the decades' row, then 2 units of gap above the legend.
+    const qreal plotBottom = layout.legendArea.top() - 2 - lineHeight - 4;
+    // Over the plot: the unit's row, and half a line more, so the top level's label stays clear.
+    const qreal plotTop = area.top() + lineHeight + std::max<qreal>(4, lineHeight / 2 + 2);
+    layout.plot = QRectF(QPointF(left, plotTop), QPointF(right, plotBottom));
     if (layout.plot.width() < 20 || layout.plot.height() < 20)
         return layout;
+
+    // The level's labels, as many as the plot's height takes apart.
+    int parts = 6;
+    do {
+        layout.levelStep = niceStep(top - bottom, parts);
+        layout.topLevel = std::ceil(top / layout.levelStep) * layout.levelStep;
+        layout.bottomLevel = std::floor(bottom / layout.levelStep) * layout.levelStep;
+        --parts;
+    } while (parts > 1
+        && layout.plot.height() * layout.levelStep / (layout.topLevel - layout.bottomLevel)
+            < lineHeight + 2);
     layout.readable = true;
+    const qreal labelRight = layout.plot.left() - 4;
+    for (double v = layout.bottomLevel; v <= layout.topLevel + layout.levelStep / 2;
+         v += layout.levelStep)
+        layout.levelLabels.push_back(
+            rightAlignedText(metrics, levelText(v), labelRight, layout.yOf(v)));
+    layout.levelUnit =
+        rightAlignedText(metrics, levelUnitText, labelRight, area.top() + lineHeight / 2);
 
-    const qreal legendWidth = 2 * (lineHeight + 6) + metrics.horizontalAdvance(levelLegend) + 16
-        + metrics.horizontalAdvance(zoneLegend);
-    layout.legend =
-        QRectF(layout.plot.left(), area.bottom() - lineHeight - 2, legendWidth, lineHeight);
+    // The decades under the plot, thinned until their labels stand apart, and the unit after the
+    // last of them.
+    const double logFrom = std::log10(layout.span.fromKm);
+    const double logTo = std::log10(layout.span.toKm);
+    const int firstDecade = static_cast<int>(std::ceil(logFrom - 1e-9));
+    const int lastDecade = static_cast<int>(std::floor(logTo + 1e-9));
+    std::vector<ChartText> row;
+    for (int e = firstDecade; e <= lastDecade; ++e)
+        row.push_back(centredText(metrics, decadeLabel(e, separator), layout.xOf(std::pow(10.0, e)),
+            layout.plot.bottom() + 4));
+    const qreal unitWidth = metrics.horizontalAdvance(distanceUnitText);
+    layout.decadeLabels =
+        thinnedRow(row, tickGap, area.left(), area.right() - tickGap - unitWidth - 2);
+    const qreal unitLeft =
+        std::max(layout.plot.right(),
+            layout.decadeLabels.empty() ? layout.plot.right()
+                                        : layout.decadeLabels.back().rect.right())
+        + tickGap;
+    layout.distanceUnit = { QRectF(unitLeft, layout.plot.bottom() + 4, unitWidth, lineHeight),
+        distanceUnitText };
 
-    const qreal distanceWidth = metrics.horizontalAdvance(distanceText(analysis));
+    const qreal distanceWidth = metrics.horizontalAdvance(distanceText(analysis, separator));
     const qreal distanceX = std::clamp(layout.xOf(analysis.distanceKm) - distanceWidth / 2,
         layout.plot.left(), layout.plot.right() - distanceWidth);
     layout.distanceLabel = QRectF(distanceX, area.top(), distanceWidth, lineHeight);
 
-    // The labels' column runs the area's height above the legend; close lines push their labels
-    // apart, in the lines' order from the top (the fastest rate's line is the highest).
+    // The labels' column runs from the top to the plot's bottom edge; close lines push their
+    // labels apart, in the lines' order from the top (the fastest rate's line is the highest).
     std::vector<std::size_t> order(receiver.rates.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -226,31 +306,29 @@ ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
     std::vector<double> lines;
     for (const std::size_t i : order)
         lines.push_back(layout.yOf(receiver.rates[i].sensitivityDbm));
-    const qreal labelHeight = metrics.ascent() + metrics.descent();
     const std::vector<double> centres =
-        spreadLabels(lines, labelHeight + 1, area.top(), layout.legend.top() - 1);
+        spreadLabels(lines, labelHeight + 1, area.top(), layout.plot.bottom() + 4);
     layout.sensitivityY.resize(order.size());
     layout.sensitivityLabels.resize(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t i = order[k];
         layout.sensitivityY[i] = lines[k];
-        layout.sensitivityLabels[i] =
-            QRectF(layout.plot.right() + leadWidth, centres[k] - labelHeight / 2,
-                metrics.horizontalAdvance(sensitivityLabel(receiver.rates[i])), labelHeight);
+        layout.sensitivityLabels[i] = QRectF(layout.plot.right() + leadWidth,
+            centres[k] - labelHeight / 2,
+            metrics.horizontalAdvance(sensitivityLabel(receiver.rates[i], separator)), labelHeight);
     }
     return layout;
 }
 
-void drawLevelChart(
-    QPainter &painter, const QRectF &area, const LinkAnalysis &analysis, const Receiver &receiver)
+void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &analysis,
+    char separator, const Receiver &receiver)
 {
     painter.save();
     painter.setClipRect(area);
     painter.fillRect(area, QColor(ChartColours::background));
     const PixelGrid grid(painter);
     const QFontMetricsF metrics(painter.font(), painter.device());
-    const qreal lineHeight = metrics.height();
-    const ChartLayout layout = layOutChart(metrics, area, analysis, receiver);
+    const ChartLayout layout = layOutChart(metrics, area, analysis, separator, receiver);
     if (!layout.readable) {
         painter.setPen(QColor(ChartColours::axis));
         if (layout.plot.isNull())
@@ -276,7 +354,6 @@ void drawLevelChart(
     painter.setPen(grid.pen(ChartColours::grid));
     const int firstDecade = static_cast<int>(std::ceil(logFrom - 1e-9));
     const int lastDecade = static_cast<int>(std::floor(logFrom + logSpan + 1e-9));
-    const int decadeStride = std::max(1, (lastDecade - firstDecade + 8) / 8);
     for (int e = firstDecade; e <= lastDecade; ++e) {
         const qreal x = grid.x(xOf(std::pow(10.0, e)));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -311,7 +388,7 @@ void drawLevelChart(
         painter.drawLine(QPointF(plot.right(), y), QPointF(label.left() - 2, label.center().y()));
         painter.setPen(QColor(ChartColours::sensitivity));
         painter.drawText(QPointF(label.left(), label.top() + metrics.ascent()),
-            sensitivityLabel(receiver.rates[i]));
+            sensitivityLabel(receiver.rates[i], separator));
     }
 
     // The distance typed, named above the plot.
@@ -322,7 +399,7 @@ void drawLevelChart(
     painter.setPen(QColor(ChartColours::distance));
     painter.drawText(
         QPointF(layout.distanceLabel.left(), layout.distanceLabel.top() + metrics.ascent()),
-        distanceText(analysis));
+        distanceText(analysis, separator));
 
     // The level.
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -343,39 +420,24 @@ void drawLevelChart(
     painter.drawRect(QRectF(QPointF(grid.x(plot.left()), grid.y(plot.top())),
         QPointF(grid.x(plot.right()), grid.y(plot.bottom()))));
     painter.setPen(QColor(ChartColours::axis));
-    const qreal labelColumn = plot.left() - area.left() - 4;
-    for (double v = bottom; v <= top + step / 2; v += step) {
-        const QRectF box(area.left(), yOf(v) - lineHeight / 2, labelColumn, lineHeight);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 0));
-    }
-    painter.drawText(QRectF(area.left(), area.top(), labelColumn, lineHeight),
-        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("dBm"));
-    for (int e = firstDecade; e <= lastDecade; e += decadeStride) {
-        const QString label = decadeLabel(e);
-        const qreal width = metrics.horizontalAdvance(label);
-        painter.drawText(
-            QPointF(xOf(std::pow(10.0, e)) - width / 2, plot.bottom() + 4 + metrics.ascent()),
-            label);
-    }
-    const QString unit = QStringLiteral("km");
-    painter.drawText(QPointF(plot.right() - metrics.horizontalAdvance(unit),
-                         plot.bottom() + 4 + metrics.ascent()),
-        unit);
+    for (const ChartText &label : layout.levelLabels)
+        drawChartText(painter, metrics, label);
+    drawChartText(painter, metrics, layout.levelUnit);
+    for (const ChartText &label : layout.decadeLabels)
+        drawChartText(painter, metrics, label);
+    drawChartText(painter, metrics, layout.distanceUnit);
 
     // The legend, under the axis.
-    const QRectF &legend = layout.legend;
-    const qreal swatch = lineHeight;
-    const qreal middle = legend.center().y();
+    const LegendEntry &levelEntry = layout.legend.at(0);
+    const LegendEntry &zoneEntry = layout.legend.at(1);
+    const qreal middle = levelEntry.swatch.center().y();
     painter.setPen(grid.pen(ChartColours::level, 2));
-    painter.drawLine(QPointF(legend.left(), grid.y(middle, 2)),
-        QPointF(legend.left() + swatch, grid.y(middle, 2)));
+    painter.drawLine(QPointF(levelEntry.swatch.left(), grid.y(middle, 2)),
+        QPointF(levelEntry.swatch.right(), grid.y(middle, 2)));
+    painter.fillRect(zoneEntry.swatch.adjusted(0, 2, 0, -2), QColor(ChartColours::fadeZone));
     painter.setPen(QColor(ChartColours::axis));
-    painter.drawText(
-        QPointF(legend.left() + swatch + 6, legend.top() + metrics.ascent()), levelLegend);
-    const qreal zoneX = legend.left() + swatch + 6 + metrics.horizontalAdvance(levelLegend) + 16;
-    painter.fillRect(
-        QRectF(zoneX, legend.top() + 2, swatch, swatch - 4), QColor(ChartColours::fadeZone));
-    painter.drawText(QPointF(zoneX + swatch + 6, legend.top() + metrics.ascent()), zoneLegend);
+    for (const LegendEntry &entry : layout.legend)
+        drawChartText(painter, metrics, entry.label);
     painter.restore();
 }
 

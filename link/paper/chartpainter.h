@@ -4,7 +4,8 @@
 // logarithmic axis, the sensitivities of the receiver at its end as lines (the course's four
 // unless another is given), each labelled in a column right of the plot
 // with a short lead to its own line, the distance typed marked and named above the plot, and the
-// 10 dB under the level shaded; the legend stands under the axis, clear of the data. drawLevelChart
+// 10 dB under the level shaded; the legend stands under the axis, clear of the data, broken into as
+// many lines as the width takes. The figures are written with the separator given. drawLevelChart
 // paints it into any rectangle of any painter (the page's widget, its larger window, an image or a
 // printed page), in the painter's font; horizontal and vertical lines fall on whole device pixels,
 // so it stays crisp at any scale. Gaps and line widths are in the painter's units, read as screen
@@ -18,6 +19,7 @@
 
 #include "link/model/linkanalysis.h"
 #include "link/model/receivers.h"
+#include "link/paper/charttext.h"
 
 class QFontMetricsF;
 class QPainter;
@@ -46,8 +48,12 @@ struct ChartSpan
 ChartSpan chartSpan(const LinkAnalysis &analysis);
 ChartSpan chartSpan(const LinkAnalysis &analysis, const Receiver &receiver);
 
-// Where everything of the chart goes in `area`, for a font of these metrics. Not `readable` when
-// the level runs off any scale a line could show, or the area is too small for a plot.
+// Where everything of the chart goes in `area`, for a font of these metrics, every text in a
+// rectangle of its own and no two of them meeting: the level axis's labels left of the plot with
+// its unit over them, the decades under it with "km" after the last, the distance typed named over
+// the plot, each sensitivity's label right of it, and the legend in as many lines as the width
+// takes under everything. Not `readable` when the level runs off any scale a line could show, or
+// the area is too small for a plot.
 struct ChartLayout
 {
     bool readable = false;
@@ -56,22 +62,31 @@ struct ChartLayout
     double bottomLevel = 0;
     double levelStep = 10; // between the level axis's labels
     QRectF plot;
+    std::vector<ChartText> levelLabels; // bottom to top
+    ChartText levelUnit;
+    std::vector<ChartText> decadeLabels; // under the plot, as many as stand apart
+    ChartText distanceUnit;
     std::vector<double> sensitivityY; // each sensitivity's line, in the receiver's order
     std::vector<QRectF> sensitivityLabels; // and its label, right of the plot
     QRectF distanceLabel; // above the plot, over the distance typed
-    QRectF legend; // under the distance axis's labels
+    std::vector<LegendEntry> legend; // the level's line, then the 10 dB under it
+    QRectF legendArea; // what the legend's lines take
 
     double xOf(double km) const;
     double yOf(double level) const;
+    // Every text's rectangle: the axes', the sensitivities', the distance's and the legend's.
+    std::vector<QRectF> texts() const;
 };
 ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
-    const LinkAnalysis &analysis, const Receiver &receiver = standardReceivers().front());
+    const LinkAnalysis &analysis, char separator,
+    const Receiver &receiver = standardReceivers().front());
 
 // Label centres as near as they can be to `wanted` (ascending), kept `gap` apart and within
 // `top` to `bottom`, in the same order.
 std::vector<double> spreadLabels(std::vector<double> wanted, double gap, double top, double bottom);
 
+// The figures written with `separator` as the decimal separator.
 void drawLevelChart(QPainter &painter, const QRectF &area, const LinkAnalysis &analysis,
-    const Receiver &receiver = standardReceivers().front());
+    char separator, const Receiver &receiver = standardReceivers().front());
 
 } // namespace Link

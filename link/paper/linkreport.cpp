@@ -352,14 +352,14 @@ namespace {
 
 } // namespace
 
-ReliabilityPage reliabilityPageOf(
-    const LinkAvailability &availability, const std::string &rainZone, bool withYear)
+ReliabilityPage reliabilityPageOf(const LinkAvailability &availability,
+    const std::string &rainZone, bool withYear, char separator)
 {
     ReliabilityPage page;
-    page.weather = withYear ? weatherLine(availability.weather, rainZone)
+    page.weather = withYear ? weatherLine(availability.weather, rainZone, separator)
                             : "A taxa de chuva não pôde ser lida: sem os números do ano.";
-    page.directions = { availabilityTable(availability.atB, 'B', withYear),
-        availabilityTable(availability.atA, 'A', withYear) };
+    page.directions = { availabilityTable(availability.atB, 'B', withYear, separator),
+        availabilityTable(availability.atA, 'A', withYear, separator) };
     page.notes = { modelsLine(), standardReceiversLine() };
     return page;
 }
@@ -368,8 +368,10 @@ ReportPage reportPageOf(const Computation &computation, const QString &date,
     const std::optional<TracedProfile> &profile, std::vector<WorkingSection> working)
 {
     ReportPage page { date, reportText(computation),
-        [analysis = computation.analysis](
-            QPainter &painter, const QRectF &area) { drawLevelChart(painter, area, analysis); },
+        [analysis = computation.analysis, separator = computation.separator](
+            QPainter &painter, const QRectF &area) {
+            drawLevelChart(painter, area, analysis, separator);
+        },
         {}, {}, {}, std::move(working) };
     if (profile) {
         const GroundInputs &in = profile->request.inputs;
@@ -378,10 +380,11 @@ ReportPage reportPageOf(const Computation &computation, const QString &date,
                 + s.longitude + ", antena a " + s.antennaHeight + " m do solo";
         };
         page.profile = { site('A', in.siteA), site('B', in.siteB) };
-        for (const std::string &line : profileLines(*profile, computation))
+        for (const std::string &line : profileLines(*profile, computation, computation.separator))
             page.profile.push_back(line);
-        page.drawProfile = [result = profile->result](QPainter &painter, const QRectF &area) {
-            drawProfileChart(painter, area, result);
+        page.drawProfile = [result = profile->result, separator = computation.separator](
+                               QPainter &painter, const QRectF &area) {
+            drawProfileChart(painter, area, result, separator, ProfileLegend::Full);
         };
     }
     return page;

@@ -2,11 +2,13 @@
 
 // The link on one A4 page, for the PDF export and the printer: the program's name and the date,
 // every input as typed, the report as the window shows it (both station columns, the attenuation,
-// the level, the margin with its colour and rate) and the analysis page's figures and chart, all
-// from one complete computation (reportPageOf), never from the window's boxes and labels. The
-// profile traced, if any, follows on a page of its own, and then the working of the computation
-// ("Memória de cálculo", link/model/working.h), line for line as the window's page shows it, over
-// as many pages as it takes. Drawing it is plain QPainter text and shapes, so the PDF holds vector
+// the level, the margin with its colour and rate, their figures with a point) and the analysis
+// page's figures and chart, all from one complete computation (reportPageOf), never from the
+// window's boxes and labels. The profile traced, if any, follows on a page of its own, then the
+// year's figures, and then the working of the computation ("Memória de cálculo",
+// link/model/working.h), line for line as the window's page shows it, over as many pages as it
+// takes. Every figure but the report's is written as its page on screen writes it, with the
+// computation's separator. Drawing it is plain QPainter text and shapes, so the PDF holds vector
 // text with its fonts embedded.
 
 #include <functional>
@@ -38,9 +40,10 @@ struct ReliabilityPage
     std::vector<std::string> notes;
 };
 
-// `withYear` false: the rain rate could not be read, and the year's cells are "—".
-ReliabilityPage reliabilityPageOf(
-    const LinkAvailability &availability, const std::string &rainZone, bool withYear);
+// `withYear` false: the rain rate could not be read, and the year's cells are "—". The figures are
+// written with `separator`.
+ReliabilityPage reliabilityPageOf(const LinkAvailability &availability,
+    const std::string &rainZone, bool withYear, char separator);
 
 struct ReportPage
 {

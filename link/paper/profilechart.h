@@ -3,15 +3,19 @@
 // The chart of the "Perfil" page: distance from A along, height in metres up. The ground is drawn
 // raised by the earth's bulge, as planners draw it, filled, with what stands on it above; the two
 // masts, the line of sight between the antenna tops, the first Fresnel zone around it and its 60 %,
-// and the worst point marked. drawProfileChart paints it into any rectangle of any painter (the
-// page's widget, its larger window, a printed page), in the painter's font, as the level chart
-// does.
+// and the worst point marked, with a legend under it broken into as many lines as the width takes.
+// drawProfileChart paints it into any rectangle of any painter (the page's widget, its larger
+// window, a printed page), in the painter's font, as the level chart does.
+
+#include <vector>
 
 #include <QColor>
 #include <QRectF>
 
 #include "link/ground/profile.h"
+#include "link/paper/charttext.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace Link {
@@ -32,21 +36,40 @@ struct ProfileColours
     static constexpr QRgb background = qRgb(0xff, 0xff, 0xff);
 };
 
-// Where the chart's figures go in `area`: the plot, and the heights it spans.
+// Which legend the chart carries: the ground, the first zone and the line of sight (where room is
+// short, as on the page), or every mark it draws.
+enum class ProfileLegend { Short, Full };
+
+// Where everything of the chart goes in `area`, for a font of these metrics, every text in a
+// rectangle of its own and no two of them meeting: the heights' labels left of the plot with "m"
+// over them, the distances under it (as many as stand apart), "km de A" over its right end, and
+// the legend in as many lines as the width takes under everything. Not `readable` for a profile of
+// fewer than two points or an area too small for a plot.
 struct ProfileLayout
 {
+    bool readable = false;
     QRectF plot;
     double lowestM = 0;
     double highestM = 0;
     double distanceKm = 0;
+    std::vector<ChartText> heightLabels; // bottom to top
+    ChartText heightUnit;
+    std::vector<ChartText> distanceLabels; // left to right
+    std::vector<double> distanceTicks; // their distances, in km
+    ChartText distanceUnit;
+    std::vector<LegendEntry> legend;
 
     double xOf(double km) const;
     double yOf(double metres) const;
+    // Every text's rectangle: the axes' and the legend's.
+    std::vector<QRectF> texts() const;
 };
 
-ProfileLayout layOutProfile(
-    const QRectF &area, double lineHeight, double labelWidth, const ProfileResult &profile);
+ProfileLayout layOutProfile(const QFontMetricsF &metrics, const QRectF &area,
+    const ProfileResult &profile, char separator, ProfileLegend legend);
 
-void drawProfileChart(QPainter &painter, const QRectF &area, const ProfileResult &profile);
+// The figures written with `separator` as the decimal separator.
+void drawProfileChart(QPainter &painter, const QRectF &area, const ProfileResult &profile,
+    char separator, ProfileLegend legend);
 
 } // namespace Link

@@ -1,13 +1,13 @@
 // The sessions over the link calculator's analysis page: switching between its two pages, opening
-// the larger chart, and the check that the analysis page shows its hint exactly while the
-// sensitivity choices are disabled, and otherwise the computation the report shows.
+// the larger chart, and the check that the analysis page shows the last complete computation, the
+// one the report shows, from the "Calcular" that made it until "Abrir" or a "Calcular" that stops,
+// with a line over it exactly while the inputs are no longer its own.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -17,6 +17,7 @@
 
 #include "link/Unit5.h"
 #include "link/analysispage.h"
+#include "link/format/linkfile.h"
 #include "link/model/analysistext.h"
 #include "link/model/linkanalysis.h"
 #include "platform/text.h"
@@ -26,8 +27,6 @@ namespace Session {
 
 namespace {
 
-    const char *const choiceNames[] = { "RadioButton1", "RadioButton2", "RadioButton3",
-        "RadioButton4" };
     const int sensitivities[] = { 82, 87, 91, 94 };
     const char *const sensitivityCaptions[] = { " (-82 DBm)", " (-87 DBm)", " (-91 DBm)",
         " (-94 DBm)" };
@@ -86,7 +85,7 @@ QString Driver::clickOnPage(int index, QWidget *window, QWidget *target, const Q
 
 void Checker::checkAnalysis()
 {
-    const TForm5 &f5 = m_bench.form5();
+    TForm5 &f5 = m_bench.form5();
     const auto analysis = [this](
                               const QString &detail) { fail(QStringLiteral("analysis"), detail); };
     const auto *page = f5.findChild<TAnalysisPage *>(QStringLiteral("TabSheet2"));
@@ -94,11 +93,8 @@ void Checker::checkAnalysis()
         const auto *label = f5.findChild<QLabel *>(QString::fromLatin1(name));
         return label ? label->text() : QString();
     };
-    bool choicesEnabled = false;
     int chosen = -1;
     for (int i = 0; i < 4; ++i) {
-        const auto *choice = f5.findChild<QAbstractButton *>(QString::fromLatin1(choiceNames[i]));
-        choicesEnabled = choicesEnabled || choice->isEnabled();
         if (text("Label93") == QLatin1String(sensitivityCaptions[i]))
             chosen = i;
     }
@@ -109,19 +105,34 @@ void Checker::checkAnalysis()
                             : !page->analysis().has_value();
     if (built && hint == !f5.findChild<QWidget *>(QStringLiteral("Figures"))->isHidden())
         analysis(QStringLiteral("the page shows both its hint and its figures, or neither"));
-    // A computation that reached its end shows its figures; the hint comes back with the choices
-    // disabled (and after a failed computation, which may leave them enabled).
+    // A computation that reached its end shows its figures, and they stay, whatever is typed
+    // after, until "Abrir" or a "Calcular" that stops; the page never shows figures of another.
     const bool computed = m_signals.calcular > m_signalsBefore.calcular
         && m_bench.fake.errors.size() == m_errorsBefore;
     if (hint && computed)
         analysis(QStringLiteral("a computation reached its end, yet the page shows its hint"));
-    if (!hint && !choicesEnabled)
-        analysis(QStringLiteral("the choices are disabled, yet the page shows figures"));
+    if (!hint && !f5.lastComputation())
+        analysis(QStringLiteral("the page shows figures with no computation kept"));
+    if (!hint && page->analysis() && f5.lastComputation()
+        && page->analysis()->weakerLevelDbm != f5.lastComputation()->analysis.weakerLevelDbm)
+        analysis(QStringLiteral("the page shows another computation's figures"));
     if (hint)
         return;
+    // The line over the figures says exactly when the inputs are no longer the computation's.
+    if (built && f5.lastComputation()) {
+        const Link::LinkFile now = f5.linkFile();
+        const bool changed = !(now.inputs == f5.lastComputation()->inputs
+            && now.separator == f5.lastComputation()->separator);
+        const bool notice = !f5.findChild<QLabel *>(QStringLiteral("Notice"))->isHidden();
+        if (notice != changed)
+            analysis(changed
+                    ? QStringLiteral("the inputs changed, and the page does not say so")
+                    : QStringLiteral("the page says the inputs changed, and they did not"));
+    }
 
     std::array<QString, 2> levels;
     std::array<std::array<QString, 4>, 2> margins;
+    const char separator = f5.lastComputation() ? f5.lastComputation()->separator : m_separator;
     if (built) {
         levels = { text("LevelAtB"), text("LevelAtA") };
         for (int i = 0; i < 4; ++i) {
@@ -132,13 +143,22 @@ void Checker::checkAnalysis()
         }
     } else {
         const Link::LinkAnalysis &a = *page->analysis();
-        levels = { Platform::fromStd(Link::figureText(a.atB.levelDbm)),
-            Platform::fromStd(Link::figureText(a.atA.levelDbm)) };
+        levels = { Platform::fromStd(Link::figureText(a.atB.levelDbm, separator)),
+            Platform::fromStd(Link::figureText(a.atA.levelDbm, separator)) };
         for (std::size_t i = 0; i < 4; ++i) {
-            margins[0][i] = Platform::fromStd(Link::figureText(a.atB.marginsDb[i]));
-            margins[1][i] = Platform::fromStd(Link::figureText(a.atA.marginsDb[i]));
+            margins[0][i] = Platform::fromStd(Link::figureText(a.atB.marginsDb[i], separator));
+            margins[1][i] = Platform::fromStd(Link::figureText(a.atA.marginsDb[i], separator));
         }
     }
+    // The page writes its figures with the computation's separator, the report with a point.
+    const auto pointed = [separator](QString figure) {
+        return figure.replace(QLatin1Char(separator), QLatin1Char('.'));
+    };
+    for (QString &level : levels)
+        level = pointed(level);
+    for (auto &direction : margins)
+        for (QString &margin : direction)
+            margin = pointed(margin);
 
     // The weaker direction's level is the report's link level, to the last character.
     const auto reportLevel = number(text("Label66"), "(-?[0-9]+\\.[0-9]{2}) DB");
