@@ -8,6 +8,8 @@
 
 #include "numtext/quote.h"
 
+#include <unistd.h>
+
 namespace Platform {
 
 QString plainText(const QString &text)
@@ -64,10 +66,11 @@ bool GridFile::read(int left, int top, int width, int height, double *heights)
         const qint64 at = qint64 { Grid::headerBytes }
             + ((qint64 { top } + row) * qint64 { m_layout.width } + left)
                 * qint64 { Grid::cellBytes };
-        if (!m_file.seek(at)
-            || m_file.read(reinterpret_cast<char *>(m_row.get()), rowBytes) != rowBytes) {
+        // One call a row: the cells a profile needs are a few thousand rows of a few cells.
+        const ssize_t got = pread(m_file.handle(), m_row.get(), static_cast<std::size_t>(rowBytes),
+            static_cast<off_t>(at));
+        if (got != rowBytes)
             return false;
-        }
         for (int column = 0; column < width; ++column) {
             const double value = m_row[static_cast<std::size_t>(column)];
             *heights++ = Grid::isHeight(value) ? value : std::numeric_limits<double>::quiet_NaN();
