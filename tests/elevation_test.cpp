@@ -715,7 +715,9 @@ HandTiff handTiffOf(std::uint32_t width, std::uint32_t height)
     return tiff;
 }
 
-const char *const notRead = "não pôde ser lido";
+// GDAL's reason follows, quoted: a file it cannot open, or a block it cannot decode.
+const char *const notRead = "não pôde ser lido como modelo de elevação (";
+const char *const notDecoded = "não pôde ser lido (";
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles,
     ::testing::Values(
@@ -749,7 +751,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles,
                 QFile tiff(file);
                 ASSERT_TRUE(tiff.resize(tiff.size() / 2));
             },
-            notRead, false },
+            notDecoded, false },
         HostileRow { "tiffOfNoCells", "Copernicus_DSM_COG_10_S24_00_W047_00_DEM.tif",
             [] { return handTiff(handTiffOf(0, 0)); }, {}, notRead, false },
         HostileRow { "tiffOfOneCell", "Copernicus_DSM_COG_10_S24_00_W047_00_DEM.tif",

@@ -72,9 +72,19 @@ Refused refused(Refusal why, std::string detail = {})
     return { why, std::move(detail) };
 }
 
-Refused withGdalCause(Refusal why)
+// GDAL's last error, the file's path in it shortened to its name: the reader names the file and
+// its folder already, and quotes only the start of the reason.
+Refused withGdalCause(Refusal why, const std::string &path)
 {
-    return refused(why, CPLGetLastErrorMsg());
+    std::string cause = CPLGetLastErrorMsg();
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    for (const std::string &written : { "/vsizip/" + path, path }) {
+        for (std::size_t at = cause.find(written); at != std::string::npos;
+             at = cause.find(written, at + name.size())) {
+            cause.replace(at, written.size(), name);
+        }
+    }
+    return refused(why, cause);
 }
 
 std::string figures(long long a, long long b)
@@ -164,7 +174,7 @@ std::variant<Opened, Refused> openTile(const std::string &path)
     tile.dataset.reset(GDALOpenEx(gdalPath(path).c_str(),
         GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers, nullptr, noSideFiles));
     if (!tile.dataset)
-        return withGdalCause(Refusal::Unreadable);
+        return withGdalCause(Refusal::Unreadable, path);
     GDALDatasetH dataset = tile.dataset.get();
 
     const int bands = GDALGetRasterCount(dataset);
@@ -267,7 +277,7 @@ Answer writeGrid(const std::string &path, const std::string &out)
                 static_cast<int>(rows), values.data(), static_cast<int>(width),
                 static_cast<int>(rows), GDT_Float64, 0, 0)
             != CE_None) {
-            return failed(withGdalCause(Refusal::ReadError));
+            return failed(withGdalCause(Refusal::ReadError, path));
         }
         for (std::size_t k = 0; k < rows * width; ++k) {
             const double value = values[k];

@@ -792,7 +792,10 @@ namespace {
     // quoted as plain text.
     QString FolderModel::refusalText(const TileFile &file, const Grid::Refused &refused) const
     {
-        const QString detail = plainText(QString::fromLatin1(refused.detail).trimmed());
+        QString reason = QString::fromLatin1(refused.detail).trimmed();
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        const QString detail = plainText(reason);
         const QString cause = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
         const QStringList figures = detail.split(u' ', Qt::SkipEmptyParts);
         const auto figure = [&](qsizetype k) { return figures.value(k, QStringLiteral("?")); };
