@@ -112,7 +112,8 @@ void TForm5::build()
     ui->TabSheet4->setWindow({ m_services,
         [this]() -> const std::optional<Link::Computation> & { return m_computation; },
         [this] { return changedSinceComputation(); },
-        [this]() -> const std::optional<Link::TracedProfile> & { return ui->TabSheet3->profile(); },
+        [this] { return m_computation ? profileFor(*m_computation) : nullptr; },
+        [this] { return m_stopped; },
         [this] {
             const TReliabilityPanel *reliability = ui->TabSheet2->reliability();
             if (!m_computation)
@@ -121,8 +122,8 @@ void TForm5::build()
                 reliability->inputs().rainZone, reliability->rainError().isEmpty(),
                 m_computation->separator);
         } });
-    connect(ui->TabSheet2->reliability(), &TReliabilityPanel::changed, ui->TabSheet4,
-        &TWorkingPage::refresh);
+    connect(ui->TabSheet2->reliability(), &TReliabilityPanel::changed, this,
+        [this] { guarded([this] { ui->TabSheet4->refresh(); }); });
     // "Abrir" brings the window back to this state before it types a file in.
     m_fresh = std::make_unique<Platform::FreshState>(this);
     // Key preview: every key typed into any control reaches FormKeyPress first.
@@ -133,9 +134,14 @@ void TForm5::build()
 
     connectHandlers();
     // The profile page compares its sites' distance with the one typed here.
-    connect(ui->Edit1, &QLineEdit::textChanged, ui->TabSheet3, &TProfilePage::refresh);
+    // and says when its profile was traced for another frequency or distance.
+    for (QLineEdit *box : { ui->Edit1, ui->Edit2 }) {
+        connect(box, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { ui->TabSheet3->refresh(); }); });
+    }
     // The working takes in the profile traced.
-    connect(ui->TabSheet3, &TProfilePage::traced, ui->TabSheet4, &TWorkingPage::refresh);
+    connect(ui->TabSheet3, &TProfilePage::traced, this,
+        [this] { guarded([this] { ui->TabSheet4->refresh(); }); });
     setUpFileCommands();
     guarded([this] { FormCreate(); });
 }
@@ -152,17 +158,20 @@ void TForm5::connectHandlers()
     const auto onEdit = [this](QLineEdit *edit, void (TForm5::*handler)()) {
         connect(edit, &QLineEdit::textChanged, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(edit, &QLineEdit::textChanged, ui->TabSheet4, &TWorkingPage::refreshNotice);
+        connect(edit, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
     };
     const auto onCombo = [this](Platform::TComboBox *box, void (TForm5::*handler)()) {
         connect(box, &Platform::TComboBox::Change, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(box, &Platform::TComboBox::Change, ui->TabSheet4, &TWorkingPage::refreshNotice);
+        connect(box, &Platform::TComboBox::Change, this,
+            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
     };
     const auto onCheck = [this](QCheckBox *box, void (TForm5::*handler)()) {
         connect(box, &QCheckBox::toggled, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        connect(box, &QCheckBox::toggled, ui->TabSheet4, &TWorkingPage::refreshNotice);
+        connect(box, &QCheckBox::toggled, this,
+            [this] { guarded([this] { ui->TabSheet4->refreshNotice(); }); });
     };
     // A radio button's handler runs when it becomes the chosen one, never when it is cleared.
     const auto onRadio = [this](QRadioButton *button, void (TForm5::*handler)()) {

@@ -115,11 +115,18 @@ private:
     void Imprimir();
     void setUpFileCommands();
     void showCommandsState();
-    std::optional<Link::Computation> computationToShare(const QString &action);
-    Link::ReportPage reportPage(const Link::Computation &computation) const;
+    struct Shared
+    {
+        Link::Computation computation;
+        const Link::TracedProfile *profile = nullptr;
+    };
+    std::optional<Shared> computationToShare(const QString &action);
+    const Link::TracedProfile *profileFor(const Link::Computation &computation) const;
+    Link::ReportPage reportPage(const Shared &shared) const;
+    bool writePdf(const QString &path, const Shared &shared);
+    void stoppedAt(const QString &reason);
     bool changedSinceComputation() const;
     void putInputs(const Link::LinkFile &file);
-    std::size_t maxTextLength() const;
 
     void radiosOff();
     void checkFrequency();
@@ -133,6 +140,7 @@ private:
     std::array<Link::StationControls, 2> m_stations {}; // A, then B
     std::unique_ptr<Platform::FreshState> m_fresh; // the controls as first built
     std::optional<Link::Computation> m_computation;
+    std::optional<QString> m_stopped; // why the last "Calcular" stopped, when it did
     QString m_linkPath; // the link file last opened or saved, where "Salvar…" proposes to save
     QPointer<QPushButton> m_pdfButton;
     QPointer<QPushButton> m_printButton;

@@ -4,7 +4,6 @@
 // the user chooses to compute again first or to keep the last computation, and the two are never
 // mixed.
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -139,17 +138,6 @@ void TForm5::showCommandsState()
     }
 }
 
-std::size_t TForm5::maxTextLength() const
-{
-    int most = std::min(ui->Edit1->maxLength(), ui->Edit2->maxLength());
-    for (const Link::StationControls &s : m_stations) {
-        for (const QLineEdit *box : { s.power, s.antennaGain, s.cableModel->lineEdit(),
-                 s.ownAttenuation, s.cableLength, s.connectors })
-            most = std::min(most, box->maxLength());
-    }
-    return static_cast<std::size_t>(std::max(most, 0));
-}
-
 Link::LinkFile TForm5::linkFile()
 {
     if (!ui)
@@ -174,8 +162,7 @@ bool TForm5::openLinkFile(const QString &path)
 {
     if (!ui)
         build();
-    const std::variant<Link::LinkFile, Link::FileError> read =
-        Link::readLinkFile(path, maxTextLength());
+    const std::variant<Link::LinkFile, Link::FileError> read = Link::readLinkFile(path);
     if (const auto *error = std::get_if<Link::FileError>(&read)) {
         m_services.showError(error->message);
         return false;
@@ -214,20 +201,36 @@ bool TForm5::exportPdf(const QString &path)
         m_services.showMessage(commandsHint);
         return false;
     }
+    return writePdf(path, { *m_computation, profileFor(*m_computation) });
+}
+
+bool TForm5::writePdf(const QString &path, const Shared &shared)
+{
     if (const std::optional<Link::FileError> error =
-            Link::writeReportPdf(path, reportPage(*m_computation))) {
+            Link::writeReportPdf(path, reportPage(shared))) {
         m_services.showError(error->message);
         return false;
     }
     return true;
 }
 
-// The printed pages of a computation: the report, the profile traced, the year's figures as the
-// analysis page works them out for it, and the working.
-Link::ReportPage TForm5::reportPage(const Link::Computation &computation) const
+// The profile traced for the computation: with its frequency and its distance. None otherwise, so
+// that a page never counts one link's obstacles against another's level.
+const Link::TracedProfile *TForm5::profileFor(const Link::Computation &computation) const
 {
-    Link::ReportPage page =
-        Link::reportPageOf(computation, now(), ui->TabSheet3->profile(), ui->TabSheet4->sections());
+    const std::optional<Link::TracedProfile> &profile = ui->TabSheet3->profile();
+    return profile && Link::belongsTo(*profile, computation) ? &*profile : nullptr;
+}
+
+// The printed pages of a computation: the report, the profile traced for it, the year's figures
+// as the analysis page works them out for it, and the working.
+Link::ReportPage TForm5::reportPage(const Shared &shared) const
+{
+    const Link::Computation &computation = shared.computation;
+    const std::optional<Link::TracedProfile> profile =
+        shared.profile ? std::optional<Link::TracedProfile>(*shared.profile) : std::nullopt;
+    Link::ReportPage page = Link::reportPageOf(
+        computation, now(), profile, ui->TabSheet4->sectionsFor(computation, shared.profile));
     const TReliabilityPanel *reliability = ui->TabSheet2->reliability();
     page.drawChart = [analysis = computation.analysis,
                          receiver = reliability->receiverAt(Link::weakerStation(
@@ -241,34 +244,71 @@ Link::ReportPage TForm5::reportPage(const Link::Computation &computation) const
 
 // The last computation, once the user has chosen what to do when the inputs have changed since:
 // compute again first (a failure ends the command with its error), keep the last computation, or
-// give up. None before the first complete computation.
-std::optional<Link::Computation> TForm5::computationToShare(const QString &action)
+// give up. Then the profile: it goes with the computation when it was traced for it from the
+// page's ground as it is; traced from other ground, the user keeps it or leaves it out; traced
+// for another frequency or distance, it can only be left out. None before the first complete
+// computation.
+std::optional<TForm5::Shared> TForm5::computationToShare(const QString &action)
 {
     if (!m_computation) {
         m_services.showMessage(commandsHint);
         return std::nullopt;
     }
-    if (!changedSinceComputation())
-        return m_computation;
-    const QString again = QStringLiteral("Calcular de novo");
-    const QString last = QStringLiteral("Usar o último cálculo");
+    const QString Action = action.left(1).toUpper() + action.mid(1);
     const QString cancel = QStringLiteral("Cancelar");
-    // "Calcular" is offered only when the input chain has reached it.
-    const bool canCompute = ui->Button1->isEnabled();
-    const QStringList answers =
-        canCompute ? QStringList { again, last, cancel } : QStringList { last, cancel };
-    const QString question = canCompute
-        ? QStringLiteral("Os dados mudaram desde o último cálculo. Calcular de novo antes de %1?")
-              .arg(action)
-        : QStringLiteral("Os dados mudaram desde o último cálculo, e ainda faltam dados para "
-                         "calcular de novo. %1 o último cálculo?")
-              .arg(action.left(1).toUpper() + action.mid(1));
-    const int answer = m_services.ask({ question, answers });
+    if (changedSinceComputation()) {
+        const QString again = QStringLiteral("Calcular de novo");
+        const QString last = QStringLiteral("Usar o último cálculo");
+        // "Calcular" is offered only when the input chain has reached it.
+        const bool canCompute = ui->Button1->isEnabled();
+        const QStringList answers =
+            canCompute ? QStringList { again, last, cancel } : QStringList { last, cancel };
+        const QString question = canCompute
+            ? QStringLiteral(
+                "Os dados mudaram desde o último cálculo. Calcular de novo antes de %1?")
+                  .arg(action)
+            : QStringLiteral("Os dados mudaram desde o último cálculo, e ainda faltam dados para "
+                             "calcular de novo. %1 o último cálculo?")
+                  .arg(Action);
+        const int answer = m_services.ask({ question, answers });
+        if (answer < 0 || answer >= answers.size() || answers[answer] == cancel)
+            return std::nullopt;
+        if (answers[answer] == again)
+            Button1Click();
+    }
+
+    Shared shared { *m_computation, nullptr };
+    const std::optional<Link::TracedProfile> &profile = ui->TabSheet3->profile();
+    if (!profile && !ui->TabSheet3->isReading())
+        return shared;
+    const Link::TracedProfile *belonging = profileFor(shared.computation);
+    if (belonging && !ui->TabSheet3->groundChanged() && !ui->TabSheet3->isReading()) {
+        shared.profile = belonging;
+        return shared;
+    }
+    const QString earlier = QStringLiteral("Com o perfil anterior");
+    const QString without = QStringLiteral("Sem o perfil");
+    QString question;
+    if (ui->TabSheet3->isReading()) {
+        question = QStringLiteral("O perfil do terreno ainda está sendo lido. %1 sem o perfil?");
+    } else if (belonging) {
+        question = QStringLiteral(
+            "O perfil do terreno foi traçado antes de os locais, as alturas, a tabela, o k ou a "
+            "pasta do modelo mudarem: o de agora sai depois de \"Traçar perfil\". %1 com o perfil "
+            "anterior ou sem o perfil?");
+    } else {
+        question = QStringLiteral("O perfil do terreno foi traçado para outra frequência ou "
+                                  "distância que as do cálculo. %1 sem o perfil?");
+    }
+    const QStringList answers = belonging && !ui->TabSheet3->isReading()
+        ? QStringList { earlier, without, cancel }
+        : QStringList { without, cancel };
+    const int answer = m_services.ask({ question.arg(Action), answers });
     if (answer < 0 || answer >= answers.size() || answers[answer] == cancel)
         return std::nullopt;
-    if (answers[answer] == again)
-        Button1Click();
-    return m_computation;
+    if (answers[answer] == earlier)
+        shared.profile = belonging;
+    return shared;
 }
 
 // The inputs as the boxes hold them now, read with the separator of now, are not those of the last
@@ -302,7 +342,8 @@ void TForm5::Abrir()
 
 void TForm5::ExportarPdf()
 {
-    if (!computationToShare(QStringLiteral("exportar")))
+    const std::optional<Shared> shared = computationToShare(QStringLiteral("exportar"));
+    if (!shared)
         return;
     const QFileInfo last(m_linkPath);
     const QString path = m_services.chooseFile({ Platform::FileChoice::Kind::Save,
@@ -311,16 +352,15 @@ void TForm5::ExportarPdf()
                              : last.completeBaseName() + QStringLiteral(".pdf"),
         m_linkPath.isEmpty() ? QString() : last.absolutePath() });
     if (!path.isEmpty())
-        exportPdf(path);
+        writePdf(path, *shared);
 }
 
 void TForm5::Imprimir()
 {
-    const std::optional<Link::Computation> computation =
-        computationToShare(QStringLiteral("imprimir"));
-    if (!computation)
+    const std::optional<Shared> shared = computationToShare(QStringLiteral("imprimir"));
+    if (!shared)
         return;
-    const Link::ReportPage page = reportPage(*computation);
+    const Link::ReportPage page = reportPage(*shared);
     const Platform::PrintOutcome outcome = m_services.print(QStringLiteral("Imprimir enlace"),
         [&page](QPagedPaintDevice &device) { return Link::drawReportPage(device, page); });
     if (outcome.result == Platform::PrintResult::Failed)

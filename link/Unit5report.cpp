@@ -17,6 +17,7 @@
 #include "link/workingpage.h"
 #include "platform/cell.h"
 #include "platform/gauge.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include "ui_Unit5.h"
@@ -47,23 +48,36 @@ Link::LinkBudgetInput TForm5::readInput() const
 
 // Each stage writes only after it has succeeded: a failure in the stations writes nothing, one in
 // the path (a distance of 0 or less) leaves the station columns written and the rest as it was.
-// The whole computation is kept only once it has reached its end: a failure leaves the last one.
+// The whole computation is kept only once it has reached its end, its rating included: a failure
+// leaves the last complete one, and every page says that the last "Calcular" stopped, and why.
 void TForm5::Button1Click()
 {
     // The analysis shows only a computation that reached its end: a failure leaves the hint.
     ui->TabSheet2->showHint();
-    const Link::LinkBudgetInput input = readInput();
-    const char separator = m_services.decimalSeparator();
-    const Link::StationsResult stations = Link::computeStations(input, separator);
-    Link::writeReportColumn(m_stations[0], stations.stationA.cells);
-    Link::writeReportColumn(m_stations[1], stations.stationB.cells);
+    try {
+        const Link::LinkBudgetInput input = readInput();
+        const char separator = m_services.decimalSeparator();
+        const Link::StationsResult stations = Link::computeStations(input, separator);
+        Link::writeReportColumn(m_stations[0], stations.stationA.cells);
+        Link::writeReportColumn(m_stations[1], stations.stationB.cells);
 
-    const Link::PathResult path = Link::computePath(
-        stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB);
-    Platform::setCellText(ui->Label64, Platform::fromStd(path.attenuationCell));
-    Platform::setCellText(ui->Label66, Platform::fromStd(path.levelCell));
-    m_computation =
-        Link::Computation { input, separator, stations, path, Link::analyseLink(stations, path) };
+        const Link::PathResult path = Link::computePath(
+            stations.distanceKm, stations.frequencyGhz, stations.stationA, stations.stationB);
+        Platform::setCellText(ui->Label64, Platform::fromStd(path.attenuationCell));
+        Platform::setCellText(ui->Label66, Platform::fromStd(path.levelCell));
+        Link::Computation computation { input, separator, stations, path,
+            Link::analyseLink(stations, path) };
+        // A level that cannot be rated ends the computation here, before it is kept.
+        static_cast<void>(computation.rating());
+        m_computation = std::move(computation);
+        m_stopped.reset();
+    } catch (const NumText::Error &error) {
+        stoppedAt(Platform::errorDisplayText(Platform::fromStd(error.message())));
+        throw;
+    } catch (const std::exception &error) {
+        stoppedAt(Platform::errorDisplayText(QString::fromUtf8(error.what())));
+        throw;
+    }
     showRating(0);
 
     const std::array<QRadioButton *, 4> choices { ui->RadioButton1, ui->RadioButton2,
@@ -81,7 +95,17 @@ void TForm5::Button1Click()
 
     ui->TabSheet2->showAnalysis(m_computation->analysis);
     ui->TabSheet3->refresh();
+    ui->TabSheet4->refresh();
     showCommandsState();
+}
+
+// The pages say the last "Calcular" stopped; the last complete computation stays for the PDF.
+void TForm5::stoppedAt(const QString &reason)
+{
+    m_stopped = reason;
+    ui->TabSheet2->showStopped(reason);
+    ui->TabSheet3->refresh();
+    ui->TabSheet4->refresh();
 }
 
 void TForm5::RadioButton1Click()

@@ -110,6 +110,7 @@ QHBoxLayout *TAnalysisPage::buttonRow()
 void TAnalysisPage::showAnalysis(const Link::LinkAnalysis &analysis)
 {
     m_analysis = analysis;
+    m_stopped.reset();
     m_reliability->showAnalysis(m_analysis);
     if (ui)
         fill();
@@ -118,9 +119,21 @@ void TAnalysisPage::showAnalysis(const Link::LinkAnalysis &analysis)
 
 void TAnalysisPage::showHint()
 {
-    if (!m_analysis)
+    if (!m_analysis && !m_stopped)
         return;
     m_analysis.reset();
+    m_stopped.reset();
+    m_reliability->showAnalysis(m_analysis);
+    if (ui)
+        fill();
+    if (m_chartWindow)
+        m_chartWindow->close();
+}
+
+void TAnalysisPage::showStopped(const QString &reason)
+{
+    m_analysis.reset();
+    m_stopped = reason;
     m_reliability->showAnalysis(m_analysis);
     if (ui)
         fill();
@@ -130,6 +143,11 @@ void TAnalysisPage::showHint()
 
 void TAnalysisPage::fill()
 {
+    ui->Hint->setText(m_stopped
+            ? QStringLiteral("O último \"Calcular\" parou (%1): corrija os dados e calcule de novo "
+                             "para ver a análise.")
+                  .arg(*m_stopped)
+            : QStringLiteral("Calcule o enlace para ver a análise."));
     ui->Hint->setVisible(!m_analysis);
     ui->Figures->setVisible(m_analysis.has_value());
     showChart();

@@ -43,6 +43,8 @@ public:
 
     void showAnalysis(const Link::LinkAnalysis &analysis);
     void showHint();
+    // The last "Calcular" stopped: no figures, and the hint says why.
+    void showStopped(const QString &reason);
 
     void setServices(const Platform::Services &services);
     // The receivers and the year's figures, under the chart; it keeps its inputs from the start.
@@ -77,6 +79,7 @@ private:
 
     std::unique_ptr<Ui::TAnalysisPage> ui;
     std::optional<Link::LinkAnalysis> m_analysis;
+    std::optional<QString> m_stopped;
     QDialog *m_chartWindow = nullptr; // a child of the page
     TReliabilityPanel *m_reliability; // a child of the page
 };

@@ -21,6 +21,7 @@
 #include "platform/elevation.h"
 #include "platform/guard.h"
 #include "platform/text.h"
+#include "platform/textarea.h"
 
 #include "ui_profilepage.h"
 
@@ -31,88 +32,45 @@ using Platform::toStd;
 
 const QString folderSetting = QStringLiteral("elevationFolder");
 
-// What was typed, read: an error names the box and says what it expects.
-struct Typed
+// The machine's elevation model as a trace reads it.
+class ModelGround final : public Link::GroundModel
 {
-    Link::Site a;
-    Link::Site b;
-    double antennaAM = 0;
-    double antennaBM = 0;
-    double frequencyGhz = 0;
-    std::vector<Link::ProfileSample> table;
+public:
+    explicit ModelGround(Platform::ElevationModel &model)
+        : m_model(model)
+    { }
+
+    std::variant<double, Link::GroundFailure> cellSizeM(const Link::Site &site) override
+    {
+        std::variant<double, Platform::GroundFailure> cell =
+            m_model.cellSizeM({ site.latitudeDeg, site.longitudeDeg });
+        if (const auto *failure = std::get_if<Platform::GroundFailure>(&cell))
+            return failureOf(*failure);
+        return std::get<double>(cell);
+    }
+
+    std::variant<std::vector<double>, Link::GroundFailure> heights(
+        const std::vector<Link::PathPoint> &points, const std::atomic<bool> *abandoned) override
+    {
+        std::vector<Platform::GroundPoint> ground;
+        ground.reserve(points.size());
+        for (const Link::PathPoint &p : points)
+            ground.push_back({ p.latitudeDeg, p.longitudeDeg });
+        std::variant<std::vector<double>, Platform::GroundFailure> read =
+            m_model.heights(ground, abandoned);
+        if (const auto *failure = std::get_if<Platform::GroundFailure>(&read))
+            return failureOf(*failure);
+        return std::get<std::vector<double>>(std::move(read));
+    }
+
+private:
+    static Link::GroundFailure failureOf(const Platform::GroundFailure &failure)
+    {
+        return { toStd(failure.message), failure.point };
+    }
+
+    Platform::ElevationModel &m_model;
 };
-
-[[noreturn]] void refuse(const std::string &box, const std::string &why)
-{
-    throw std::runtime_error(box + ": " + why);
-}
-
-double coordinate(const std::string &text, Link::Axis axis, char separator, const std::string &box)
-{
-    const std::variant<double, Link::CoordinateError> read =
-        Link::readCoordinate(text, axis, separator);
-    if (const auto *error = std::get_if<Link::CoordinateError>(&read))
-        refuse(box, error->reason);
-    return std::get<double>(read);
-}
-
-// A number of metres or of GHz, at least 0 (above 0 when `positive`).
-double quantity(const std::string &text, char separator, const std::string &box,
-    const std::string &expected, bool positive)
-{
-    double value = 0;
-    try {
-        value = NumText::strToFloat(text, separator);
-    } catch (const NumText::Error &) {
-        refuse(box, "espera " + expected);
-    }
-    if (value < 0 || (positive && value <= 0))
-        refuse(box, "espera " + expected);
-    return value;
-}
-
-// The table's distances are checked against the sites' distance, so the sites come first.
-Typed readTyped(const Link::GroundInputs &in, const std::string &frequency, char separator)
-{
-    Typed t;
-    t.a = { coordinate(in.siteA.latitude, Link::Axis::Latitude, separator, "Latitude de A"),
-        coordinate(in.siteA.longitude, Link::Axis::Longitude, separator, "Longitude de A") };
-    t.b = { coordinate(in.siteB.latitude, Link::Axis::Latitude, separator, "Latitude de B"),
-        coordinate(in.siteB.longitude, Link::Axis::Longitude, separator, "Longitude de B") };
-    const std::string metres = std::string("um número de metros, como 10 ou 12") + separator + "5";
-    t.antennaAM =
-        quantity(in.siteA.antennaHeight, separator, "Altura da antena de A", metres, false);
-    t.antennaBM =
-        quantity(in.siteB.antennaHeight, separator, "Altura da antena de B", metres, false);
-    t.frequencyGhz = quantity(frequency, separator, "Frequência em Ghz",
-        std::string("a frequência dos rádios, como 2") + separator
-            + "4, para traçar a 1ª zona de Fresnel",
-        true);
-    const double pathKm = Link::geometryOf(t.a, t.b).distanceKm;
-    if (!(pathKm > 0))
-        refuse("Locais", "os dois locais coincidem");
-    if (!in.table.empty()) {
-        std::variant<std::vector<Link::ProfileSample>, Link::TableError> table =
-            Link::readProfileTable(in.table, separator, pathKm);
-        if (const auto *error = std::get_if<Link::TableError>(&table))
-            refuse("Tabela do terreno", error->reason);
-        t.table = std::get<std::vector<Link::ProfileSample>>(std::move(table));
-    }
-    return t;
-}
-
-Link::TracedProfile profileOf(const Link::GroundInputs &in, const Typed &t,
-    const Link::SitesGeometry &geometry, std::vector<Link::ProfileSample> samples,
-    std::string source)
-{
-    Link::ProfileInput input;
-    input.samples = std::move(samples);
-    input.antennaAM = t.antennaAM;
-    input.antennaBM = t.antennaBM;
-    input.frequencyGhz = t.frequencyGhz;
-    input.k = Link::refractionFactor(in.refraction);
-    return { in, t.frequencyGhz, geometry, std::move(source), Link::analyseProfile(input) };
-}
 
 } // namespace
 
@@ -139,44 +97,73 @@ void TProfilePage::setVisible(bool visible)
         refresh();
 }
 
+void TProfilePage::guarded(const std::function<void()> &handler)
+{
+    Platform::runGuarded(m_window.services.showError, handler);
+}
+
 void TProfilePage::build()
 {
     ui = std::make_unique<Ui::TProfilePage>();
     ui->setupUi(this);
-    const auto guarded = [this](void (TProfilePage::*handler)()) {
-        return [this, handler] {
-            Platform::runGuarded(
-                m_window.services.showError, [this, handler] { (this->*handler)(); });
-        };
+    ui->StaleNotice->hide();
+    const auto handler = [this](void (TProfilePage::*member)()) {
+        return [this, member] { guarded([this, member] { (this->*member)(); }); };
     };
-    for (QLineEdit *box : { ui->LatitudeA, ui->LongitudeA, ui->LatitudeB, ui->LongitudeB })
-        connect(box, &QLineEdit::textChanged, this, &TProfilePage::showGeometry);
-    connect(ui->UseDistanceButton, &QPushButton::clicked, this, [this] {
-        const std::string typed[] = { toStd(ui->LatitudeA->text()), toStd(ui->LongitudeA->text()),
-            toStd(ui->LatitudeB->text()), toStd(ui->LongitudeB->text()) };
-        const char separator = m_window.services.decimalSeparator();
-        const auto read = [&](const std::string &text, Link::Axis axis) {
-            return std::get<double>(Link::readCoordinate(text, axis, separator));
-        };
-        const Link::SitesGeometry g = Link::geometryOf(
-            { read(typed[0], Link::Axis::Latitude), read(typed[1], Link::Axis::Longitude) },
-            { read(typed[2], Link::Axis::Latitude), read(typed[3], Link::Axis::Longitude) });
-        m_window.useDistance(fromStd(Link::distanceText(g.distanceKm, separator)));
-    });
+    // A site changed during a read abandons it: its ground would be another path's.
+    for (QLineEdit *box : { ui->LatitudeA, ui->LongitudeA, ui->LatitudeB, ui->LongitudeB }) {
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            guarded([this] {
+                if (isReading()) {
+                    stopReading();
+                    ui->Status->clear();
+                }
+                showGeometry();
+                showStale();
+            });
+        });
+    }
+    for (QLineEdit *box : { ui->AntennaHeightA, ui->AntennaHeightB })
+        connect(box, &QLineEdit::textChanged, this, handler(&TProfilePage::showStale));
+    connect(ui->Table, &QPlainTextEdit::textChanged, this, handler(&TProfilePage::showStale));
     connect(
-        ui->ChooseFolderButton, &QPushButton::clicked, this, guarded(&TProfilePage::chooseFolder));
-    connect(ui->TraceButton, &QPushButton::clicked, this, guarded(&TProfilePage::trace));
-    connect(ui->Chart, &TChartView::opened, this, [this] {
-        if (!m_profile)
-            return;
-        auto *chart = new TProfileChart;
-        chart->setProfile(m_profile->result, ui->Chart->accessibleDescription());
-        QDialog *window = largerChartWindow(this, QStringLiteral("Perfil do terreno"), chart);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    });
+        ui->Refraction, &QComboBox::currentIndexChanged, this, handler(&TProfilePage::showStale));
+    connect(ui->UseModel, &QCheckBox::toggled, this, handler(&TProfilePage::showStale));
+    connect(
+        ui->UseDistanceButton, &QPushButton::clicked, this, handler(&TProfilePage::useDistance));
+    connect(
+        ui->ChooseFolderButton, &QPushButton::clicked, this, handler(&TProfilePage::chooseFolder));
+    connect(ui->TraceButton, &QPushButton::clicked, this, handler(&TProfilePage::trace));
+    connect(ui->Chart, &TChartView::opened, this, handler(&TProfilePage::openLargerChart));
+    // The table takes what a link file keeps, checked where it is typed or pasted.
+    ui->Table->setMaxLength(static_cast<int>(Link::tableMaxLength));
+    connect(ui->Table, &Platform::TTextArea::refused, this,
+        [this](const QString &why) { m_window.services.showError(why); });
     setInputs(m_inputs);
     showFolder();
+}
+
+// "Usar esta distância": the sites' distance typed into "Distância em KM", as the user would.
+void TProfilePage::useDistance()
+{
+    const char separator = m_window.services.decimalSeparator();
+    const std::variant<Link::TypedSites, Link::TypedError> sites =
+        Link::readSites(inputs(), separator);
+    if (const auto *error = std::get_if<Link::TypedError>(&sites))
+        throw std::runtime_error(error->message);
+    m_window.useDistance(fromStd(
+        Link::distanceText(std::get<Link::TypedSites>(sites).geometry.distanceKm, separator)));
+}
+
+void TProfilePage::openLargerChart()
+{
+    if (!m_profile)
+        return;
+    auto *chart = new TProfileChart;
+    chart->setProfile(m_profile->result, ui->Chart->accessibleDescription());
+    QDialog *window = largerChartWindow(this, QStringLiteral("Perfil do terreno"), chart);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 Link::GroundInputs TProfilePage::inputs() const
@@ -201,6 +188,7 @@ void TProfilePage::setInputs(const Link::GroundInputs &in)
     m_profile.reset();
     if (!ui)
         return;
+    ui->Status->clear();
     ui->LatitudeA->setText(fromStd(in.siteA.latitude));
     ui->LongitudeA->setText(fromStd(in.siteA.longitude));
     ui->AntennaHeightA->setText(fromStd(in.siteA.antennaHeight));
@@ -212,6 +200,7 @@ void TProfilePage::setInputs(const Link::GroundInputs &in)
     ui->UseModel->setChecked(in.useModel);
     ui->Status->clear();
     showGeometry();
+    showStale();
     showProfile();
 }
 
@@ -222,42 +211,57 @@ void TProfilePage::chooseFolder()
             {}, m_window.services.setting(folderSetting) });
     if (chosen.isEmpty())
         return;
+    // A read of the folder before goes: its ground is not this folder's.
+    if (isReading()) {
+        stopReading();
+        ui->Status->clear();
+    }
     if (const std::optional<QString> failure = m_window.services.keepSetting(folderSetting, chosen))
         throw std::runtime_error(toStd(*failure));
     showFolder();
+    showStale();
 }
 
 void TProfilePage::showFolder()
 {
     const QString folder = m_window.services.setting(folderSetting);
-    ui->ModelFolder->setText(folder.isEmpty() ? QStringLiteral("Nenhuma pasta de modelo escolhida.")
-                                              : QStringLiteral("Modelo: ") + folder);
+    ui->ModelFolder->setText(folder.isEmpty()
+            ? QStringLiteral("Nenhuma pasta de modelo escolhida.")
+            : QStringLiteral("Modelo: ") + Platform::outsideText(folder));
 }
 
 // The distance and azimuths as the coordinates are typed, and whether the distance typed for the
-// budget is the sites' one to 1 %.
+// budget is the sites' one to 1 %. A box that cannot be read is named, with what it expects, as
+// soon as it is typed.
 void TProfilePage::showGeometry()
 {
     if (!ui)
         return;
     const char separator = m_window.services.decimalSeparator();
-    const std::variant<double, Link::CoordinateError> read[] = {
-        Link::readCoordinate(toStd(ui->LatitudeA->text()), Link::Axis::Latitude, separator),
-        Link::readCoordinate(toStd(ui->LongitudeA->text()), Link::Axis::Longitude, separator),
-        Link::readCoordinate(toStd(ui->LatitudeB->text()), Link::Axis::Latitude, separator),
-        Link::readCoordinate(toStd(ui->LongitudeB->text()), Link::Axis::Longitude, separator),
-    };
-    const bool complete = std::all_of(std::begin(read), std::end(read),
-        [](const auto &r) { return std::holds_alternative<double>(r); });
-    ui->UseDistanceButton->setEnabled(complete);
     ui->DistanceWarning->clear();
-    if (!complete) {
-        ui->Geometry->setText(QStringLiteral("Digite as coordenadas dos dois locais."));
+    const Link::GroundInputs in = inputs();
+    const std::variant<Link::TypedSites, Link::TypedError> sites = Link::readSites(in, separator);
+    ui->UseDistanceButton->setEnabled(std::holds_alternative<Link::TypedSites>(sites));
+    if (const auto *error = std::get_if<Link::TypedError>(&sites)) {
+        // Until all four are typed, an empty box is no mistake.
+        const std::pair<const std::string &, Link::Axis> boxes[] = {
+            { in.siteA.latitude, Link::Axis::Latitude },
+            { in.siteA.longitude, Link::Axis::Longitude },
+            { in.siteB.latitude, Link::Axis::Latitude },
+            { in.siteB.longitude, Link::Axis::Longitude },
+        };
+        const bool typedWrong =
+            std::any_of(std::begin(boxes), std::end(boxes), [&](const auto &box) {
+                return !box.first.empty()
+                    && std::holds_alternative<Link::CoordinateError>(
+                        Link::readCoordinate(box.first, box.second, separator));
+            });
+        ui->Geometry->setText(typedWrong
+                ? fromStd(error->message) + u'.'
+                : QStringLiteral("Digite as coordenadas dos dois locais."));
         return;
     }
-    const Link::SitesGeometry g =
-        Link::geometryOf({ std::get<double>(read[0]), std::get<double>(read[1]) },
-            { std::get<double>(read[2]), std::get<double>(read[3]) });
+    const Link::SitesGeometry &g = std::get<Link::TypedSites>(sites).geometry;
     ui->Geometry->setText(fromStd(Link::geometryText(g)));
     const std::string typed = m_window.typedDistance ? m_window.typedDistance() : std::string();
     try {
@@ -275,9 +279,43 @@ void TProfilePage::showGeometry()
 void TProfilePage::refresh()
 {
     showGeometry();
+    showStale();
     showProfile();
 }
 
+Link::TraceRequest TProfilePage::request() const
+{
+    Link::TraceRequest r;
+    r.inputs = inputs();
+    r.frequencyText = m_window.typedFrequency ? m_window.typedFrequency() : std::string();
+    r.distanceText = m_window.typedDistance ? m_window.typedDistance() : std::string();
+    r.separator = m_window.services.decimalSeparator ? m_window.services.decimalSeparator() : ',';
+    if (r.inputs.useModel && m_window.services.setting)
+        r.folder = toStd(m_window.services.setting(folderSetting));
+    return r;
+}
+
+bool TProfilePage::isStale() const
+{
+    return m_profile && !(m_profile->request == request());
+}
+
+bool TProfilePage::groundChanged() const
+{
+    if (!m_profile)
+        return false;
+    const Link::TraceRequest now = request();
+    return !(m_profile->request.inputs == now.inputs && m_profile->request.folder == now.folder);
+}
+
+void TProfilePage::showStale()
+{
+    if (ui)
+        ui->StaleNotice->setVisible(isStale());
+}
+
+// The verdict and the figures of the last profile. The loss line counts the obstacles against the
+// last computation only when the profile was traced for it: same frequency, same distance.
 void TProfilePage::showProfile()
 {
     if (!ui)
@@ -289,117 +327,105 @@ void TProfilePage::showProfile()
         return;
     }
     const Link::ProfileResult &p = m_profile->result;
-    const std::optional<Link::Computation> computation =
+    std::optional<Link::Computation> computation =
         m_window.lastComputation ? m_window.lastComputation() : std::nullopt;
+    std::string loss;
+    if (computation && !Link::belongsTo(*m_profile, *computation)) {
+        computation.reset();
+        loss = "; o último cálculo é de outra frequência ou distância: calcule com as deste perfil "
+               "para ver o nível com ela";
+    }
     ui->Verdict->setText(fromStd(Link::verdictText(p.verdict)));
-    ui->Figures->setText(
-        fromStd("Pior ponto: " + Link::worstPointText(p) + "\nAlturas que livram 60 % da 1ª zona: "
-            + Link::clearingHeightsText(p) + "\nÂngulo de elevação: " + Link::elevationText(p)
-            + "\nPerda por obstáculos (Bullington): " + Link::obstacleLossText(p, computation)));
+    ui->Figures->setText(fromStd("Pior ponto: " + Link::worstPointText(p)
+        + "\nAlturas que livram 60 % da 1ª zona: " + Link::clearingHeightsText(p)
+        + "\nÂngulo de elevação: " + Link::elevationText(p)
+        + "\nPerda por obstáculos (Bullington): " + Link::obstacleLossText(p, computation) + loss));
     ui->Chart->setProfile(p,
         fromStd(Link::verdictText(p.verdict) + ". Pior ponto: " + Link::worstPointText(p) + "."));
 }
 
+// "Traçar perfil": what the page showed goes first, so that a trace refused leaves no verdict of
+// an earlier one; what was typed is read (an error names the box); the ground is read on a thread
+// of its own, and the page hears of it through its event loop.
 void TProfilePage::trace()
 {
     if (!ui)
         build();
-    const Link::GroundInputs in = inputs();
-    const char separator = m_window.services.decimalSeparator();
-    const Typed typed = readTyped(in, m_window.typedFrequency(), separator);
-    const Link::SitesGeometry geometry = Link::geometryOf(typed.a, typed.b);
-    const QString folder = m_window.services.setting(folderSetting);
-    const bool fromModel = in.useModel && !folder.isEmpty();
-    if (!fromModel && typed.table.empty())
-        throw std::runtime_error("Para traçar o perfil, escolha a pasta de um modelo de elevação "
-                                 "ou digite a tabela do terreno.");
     stopReading();
-    if (!fromModel) {
-        finishTrace(profileOf(in, typed, geometry,
-                        Link::groundFromTable(typed.table, geometry.distanceKm), "tabela"),
-            {});
+    m_profile.reset();
+    ui->Status->clear();
+    showStale();
+    showProfile();
+
+    const Link::TraceRequest now = request();
+    std::variant<Link::TypedGround, Link::TypedError> typed = Link::readTypedGround(now);
+    if (const auto *error = std::get_if<Link::TypedError>(&typed))
+        throw std::runtime_error(error->message);
+
+    const QString folder = fromStd(now.folder);
+    const std::uint64_t read = ++m_read;
+    // The table alone is traced at once: it needs no model, and takes milliseconds.
+    if (folder.isEmpty()) {
+        finishTrace(
+            read, Link::traceProfile(now, std::get<Link::TypedGround>(typed), nullptr, nullptr));
         return;
     }
-
-    // The model is read on a thread of its own; the page hears of it through its event loop.
     if (folder != m_modelFolder) {
         m_model.reset();
         m_modelFolder = folder;
     }
+    if (!m_model)
+        m_model = std::make_shared<std::unique_ptr<Platform::ElevationModel>>();
     auto abandoned = std::make_shared<std::atomic<bool>>(false);
     m_abandoned = abandoned;
     ui->Status->setText(QStringLiteral("Lendo o modelo de elevação…"));
     ui->TraceButton->setEnabled(false);
-    m_reader =
-        std::thread([this, abandoned, model = m_model, folder, in, typed, geometry]() mutable {
-            std::optional<Link::TracedProfile> profile;
-            QString status;
-            try {
-                if (!model)
-                    model = Platform::openElevationModel(folder);
-                const std::variant<double, Platform::GroundFailure> cell =
-                    model->cellSizeM({ typed.a.latitudeDeg, typed.a.longitudeDeg });
-                if (const auto *failure = std::get_if<Platform::GroundFailure>(&cell)) {
-                    status = failure->message;
-                } else {
-                    const std::vector<Link::PathPoint> points =
-                        Link::pointsAlong(typed.a, typed.b, std::get<double>(cell));
-                    std::vector<Platform::GroundPoint> ground;
-                    for (const Link::PathPoint &p : points)
-                        ground.push_back({ p.latitudeDeg, p.longitudeDeg });
-                    const std::variant<std::vector<double>, Platform::GroundFailure> heights =
-                        model->heights(ground, abandoned.get());
-                    if (const auto *gap = std::get_if<Platform::GroundFailure>(&heights)) {
-                        status = gap->message;
-                        if (gap->point && *gap->point < points.size())
-                            status += QStringLiteral(" (o ponto a %1 km de A)")
-                                          .arg(fromStd(
-                                              NumText::str(points[*gap->point].distanceKm, 1, 2)));
-                    } else {
-                        std::vector<Link::ProfileSample> samples;
-                        const std::vector<double> &h = std::get<std::vector<double>>(heights);
-                        for (std::size_t i = 0; i < points.size(); ++i)
-                            samples.push_back({ points[i].distanceKm, h[i], 0 });
-                        const bool withTable = !typed.table.empty();
-                        if (withTable)
-                            samples = Link::groundWithTable(samples, typed.table);
-                        profile = profileOf(in, typed, geometry, std::move(samples),
-                            withTable ? "modelo de elevação e tabela" : "modelo de elevação");
-                    }
-                }
-            } catch (const std::exception &error) {
-                // No model reader on this machine: the typed table still gives a profile.
-                status = QString::fromStdString(error.what());
-                if (!typed.table.empty())
-                    profile = profileOf(in, typed, geometry,
-                        Link::groundFromTable(typed.table, geometry.distanceKm), "tabela");
-            }
-            if (abandoned->load())
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, model, profile, status] {
-                    m_model = model;
-                    finishTrace(profile, status);
-                },
-                Qt::QueuedConnection);
-        });
+    m_reader = std::thread([this, read, abandoned, model = m_model, folder, now,
+                               openModel = m_window.services.openElevationModel,
+                               typed = std::get<Link::TypedGround>(std::move(typed))] {
+        std::optional<ModelGround> ground;
+        const auto open = [&]() -> Link::GroundModel & {
+            if (!*model)
+                *model = openModel(folder);
+            return ground.emplace(**model);
+        };
+        Link::TraceOutcome outcome;
+        try {
+            outcome = Link::traceProfile(now, typed, open, abandoned.get());
+        } catch (const std::exception &error) {
+            outcome = { std::nullopt, error.what(), false };
+        }
+        // Posted even when abandoned: the page drops it by its id.
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, outcome = std::move(outcome)]() mutable {
+                guarded([&] { finishTrace(read, std::move(outcome)); });
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void TProfilePage::finishTrace(std::optional<Link::TracedProfile> profile, const QString &status)
+// The result of the read of now; one of a read abandoned since is dropped.
+void TProfilePage::finishTrace(std::uint64_t read, Link::TraceOutcome outcome)
 {
+    if (read != m_read || !ui)
+        return;
     if (m_reader.joinable())
         m_reader.join();
-    m_profile = std::move(profile);
-    ui->Status->setText(status);
+    m_abandoned.reset();
+    m_profile = std::move(outcome.profile);
+    ui->Status->setText(fromStd(outcome.status));
     ui->TraceButton->setEnabled(true);
+    showStale();
     showProfile();
     Q_EMIT traced();
 }
 
-// A profile being read is abandoned: its thread ends as soon as it looks, and is waited for.
+// A profile being read is abandoned: its thread ends as soon as it looks (the model returns
+// within a fifth of a second), and whatever it already posted is dropped by its id.
 void TProfilePage::stopReading()
 {
+    ++m_read;
     if (m_abandoned)
         m_abandoned->store(true);
     if (m_reader.joinable())

@@ -31,6 +31,8 @@ using Platform::fromStd;
 using Platform::toStd;
 
 const QString receiversSetting = QStringLiteral("receptores");
+// Where saved receivers that could not be read are kept, rather than written over.
+const QString unreadableReceiversSetting = QStringLiteral("receptores-ilegiveis");
 const QString customItem = QStringLiteral("Personalizado…");
 const QString typedZoneItem = QStringLiteral("digitada");
 
@@ -84,6 +86,10 @@ void TReliabilityPanel::build()
     loadSavedReceivers();
     ui = std::make_unique<Ui::TReliabilityPanel>();
     ui->setupUi(this);
+    // Names come from link files and the settings, written by others: never markup.
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (QLabel *label : labels)
+        label->setTextFormat(Qt::PlainText);
     for (const Link::Terrain t : terrains)
         ui->Terrain->addItem(fromStd(Link::terrainText(t)));
     for (const Link::Climate c : climates)
@@ -198,19 +204,25 @@ Link::ReliabilityInputs TReliabilityPanel::inputs() const
     return inputs;
 }
 
+// A link's receiver that has the name of one already offered but other rates is offered beside it
+// under a name of its own, and the user is told: neither is lost, and the user's own is never
+// changed by a file.
 void TReliabilityPanel::setInputs(const Link::ReliabilityInputs &inputs)
 {
     loadSavedReceivers();
-    for (const Link::Receiver &r : inputs.customReceivers) {
-        const auto same = std::find_if(m_custom.begin(), m_custom.end(),
-            [&r](const Link::Receiver &c) { return c.name == r.name; });
-        if (same != m_custom.end())
-            *same = r;
-        else
-            m_custom.push_back(r);
-    }
     m_inputs = inputs;
+    const std::vector<std::pair<std::string, std::string>> renamed =
+        Link::joinCustomReceivers(m_custom, m_inputs);
     m_inputs.customReceivers.clear();
+    if (!renamed.empty() && m_services.showMessage) {
+        QStringList lines;
+        for (const auto &[before, after] : renamed)
+            lines << QStringLiteral("O enlace traz o receptor %1 com taxas diferentes das do "
+                                    "receptor %1 que já está na lista; o do enlace aparece como "
+                                    "%2.")
+                         .arg(Platform::quoted(fromStd(before)), Platform::quoted(fromStd(after)));
+        m_services.showMessage(lines.join(QLatin1Char(' ')));
+    }
     if (ui) {
         fillChoices();
         showInputs();
@@ -345,15 +357,20 @@ void TReliabilityPanel::chooseCustom(char station)
 }
 
 // The receiver typed joins the user's own (one of the same name is replaced), is kept in the
-// settings, and is the station's.
+// settings, and is the station's. Saved receivers that cannot be read are not written over: they
+// are kept under a key of their own first, and the user is told where.
 void TReliabilityPanel::keepCustom(char station)
 {
     const Link::Receiver receiver = m_dialog->receiver();
     std::vector<Link::Receiver> saved;
-    if (m_services.setting) {
-        const auto read = Link::parseCustomReceivers(toStd(m_services.setting(receiversSetting)));
+    bool keep = m_services.setting && m_services.keepSetting && m_services.keepSettingJson;
+    if (keep) {
+        const QString text = m_services.setting(receiversSetting);
+        const auto read = Link::parseCustomReceivers(toStd(text));
         if (const auto *list = std::get_if<std::vector<Link::Receiver>>(&read))
             saved = *list;
+        else if (!text.isEmpty())
+            keep = keepUnreadable(text);
     }
     for (std::vector<Link::Receiver> *list : { &saved, &m_custom }) {
         const auto same = std::find_if(list->begin(), list->end(),
@@ -368,12 +385,35 @@ void TReliabilityPanel::keepCustom(char station)
     showInputs();
     refresh();
     Q_EMIT changed();
-    if (m_services.keepSetting) {
+    if (keep) {
         const std::optional<QString> failure =
-            m_services.keepSetting(receiversSetting, fromStd(Link::customReceiversJson(saved)));
+            m_services.keepSettingJson(receiversSetting, fromStd(Link::customReceiversJson(saved)));
         if (failure && m_services.showError)
             m_services.showError(*failure);
     }
+}
+
+// Keeps the text of saved receivers that cannot be read under a free key of its own; false, with
+// the cause said, when it could not be.
+bool TReliabilityPanel::keepUnreadable(const QString &text)
+{
+    QString key = unreadableReceiversSetting;
+    for (int n = 2; !m_services.setting(key).isEmpty(); ++n)
+        key = QStringLiteral("%1-%2").arg(unreadableReceiversSetting).arg(n);
+    if (const std::optional<QString> failure = m_services.keepSetting(key, text)) {
+        if (m_services.showError)
+            m_services.showError(QStringLiteral("O receptor vale para este enlace, mas não foi "
+                                                "guardado: os receptores guardados antes não "
+                                                "puderam ser lidos nem guardados à parte. ")
+                + *failure);
+        return false;
+    }
+    if (m_services.showMessage)
+        m_services.showMessage(QStringLiteral("Os receptores guardados antes não puderam ser "
+                                              "lidos; eles ficam nas configurações, na chave %1, "
+                                              "e o receptor novo foi guardado.")
+                                   .arg(Platform::quoted(key)));
+    return true;
 }
 
 // The user's own receivers kept in the settings, read once. A text that cannot be read is said

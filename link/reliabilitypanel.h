@@ -8,7 +8,9 @@
 // the year. The figures follow the last complete "Calcular" (showAnalysis) and are worked out
 // again at once when a choice changes; they change nothing of the report. "Personalizado…" opens
 // a TReceiverDialog; the receivers typed there are kept in the machine's settings (key
-// "receptores", the JSON of link/format/receiverformat.h) and offered on every link. The panel
+// "receptores", the JSON of link/format/receiverformat.h) and offered on every link; a link's own
+// receiver that has the name of one offered but other rates is offered beside it under a name of
+// its own. Every name is shown as plain text, never as markup. The panel
 // keeps its inputs while its controls are not built (they are built with the page), so a link
 // opened before the page is shown keeps them.
 
@@ -85,6 +87,7 @@ private:
     void RainRateChange(const QString &text);
     void chooseCustom(char station);
     void keepCustom(char station);
+    bool keepUnreadable(const QString &text);
     void loadSavedReceivers();
     void refresh();
     void fillDirection(QTableWidget *table, const Link::AvailabilityTable &t);

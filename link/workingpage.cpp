@@ -63,21 +63,44 @@ std::vector<Link::WorkingSection> TWorkingPage::sections() const
     const std::optional<Link::Computation> &computation = m_window.lastComputation();
     if (!computation)
         return {};
-    Link::WorkingExtras extras;
-    if (m_window.profile) {
-        if (const std::optional<Link::TracedProfile> &profile = m_window.profile())
-            extras.profile = Link::profileWorking(*profile, computation->separator);
-    }
-    if (m_window.availabilityWorking)
-        extras.availability = m_window.availabilityWorking();
-    return Link::workingOf(*computation, computation->separator, extras);
+    return sectionsFor(*computation, m_window.profile ? m_window.profile() : nullptr);
 }
 
+std::vector<Link::WorkingSection> TWorkingPage::sectionsFor(
+    const Link::Computation &computation, const Link::TracedProfile *profile) const
+{
+    Link::WorkingExtras extras;
+    if (profile)
+        extras.profile = Link::profileWorking(*profile, computation.separator);
+    if (m_window.availabilityWorking)
+        extras.availability = m_window.availabilityWorking();
+    return Link::workingOf(computation, computation.separator, extras);
+}
+
+// Runs from the window's events (showing the page, a trace, a choice of receiver): a working that
+// cannot be written is said on the page, never thrown.
 void TWorkingPage::refresh()
 {
     if (!ui)
         return;
-    const std::vector<Link::WorkingSection> shown = sections();
+    std::vector<Link::WorkingSection> shown;
+    QString failure;
+    Platform::runGuarded(
+        [&failure](const QString &message) { failure = message; }, [&] { shown = sections(); });
+    const std::optional<QString> stopped = m_window.stopped ? m_window.stopped() : std::nullopt;
+    if (!failure.isEmpty()) {
+        shown.clear();
+        ui->Hint->setText(
+            QStringLiteral("A memória de cálculo deste cálculo não pôde ser escrita: %1")
+                .arg(Platform::errorDisplayText(failure)));
+    } else if (stopped) {
+        ui->Hint->setText(QStringLiteral("O último \"Calcular\" parou (%1): a memória de cálculo "
+                                         "aparece aqui depois de um \"Calcular\" completo.")
+                              .arg(*stopped));
+    } else {
+        ui->Hint->setText(QStringLiteral(
+            "Calcule o enlace: a memória de cálculo aparece aqui depois de \"Calcular\"."));
+    }
     ui->Hint->setVisible(shown.empty());
     ui->Text->setVisible(!shown.empty());
     ui->CopyButton->setEnabled(!shown.empty());
@@ -91,8 +114,15 @@ void TWorkingPage::refreshNotice()
     if (!ui)
         return;
     const bool computed = m_window.lastComputation && m_window.lastComputation().has_value();
-    ui->Notice->setVisible(
-        computed && m_window.changedSinceComputation && m_window.changedSinceComputation());
+    const std::optional<QString> stopped = m_window.stopped ? m_window.stopped() : std::nullopt;
+    ui->Notice->setText(stopped
+            ? QStringLiteral("O último \"Calcular\" parou (%1): esta é a memória do último "
+                             "cálculo completo, não a dos dados como estão agora.")
+                  .arg(*stopped)
+            : QStringLiteral("Os dados mudaram: esta é a memória do último cálculo, não a dos "
+                             "dados como estão agora."));
+    ui->Notice->setVisible(computed && !ui->Text->isHidden()
+        && (stopped || (m_window.changedSinceComputation && m_window.changedSinceComputation())));
 }
 
 // Plain text through a cursor, a title in bold: nothing the user typed is read as markup. The

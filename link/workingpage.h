@@ -42,7 +42,10 @@ public:
         std::function<const std::optional<Link::Computation> &()> lastComputation;
         // The inputs as they are now are not the last computation's (the PDF's question too).
         std::function<bool()> changedSinceComputation;
-        std::function<const std::optional<Link::TracedProfile> &()> profile;
+        // The profile traced for that computation (its frequency and distance); none otherwise.
+        std::function<const Link::TracedProfile *()> profile;
+        // Why the last "Calcular" stopped, when it did: the computation shown is an earlier one.
+        std::function<std::optional<QString>()> stopped;
         // The availability of each direction and rate, worked out; none yet.
         std::function<std::vector<Link::WorkingSection>()> availabilityWorking;
     };
@@ -55,6 +58,9 @@ public:
     // The working of the last computation, with the profile's and the availability's sections;
     // none before the first computation. What the page shows and the printed pages hold.
     std::vector<Link::WorkingSection> sections() const;
+    // The same for a computation and the profile traced for it (none: no profile's section).
+    std::vector<Link::WorkingSection> sectionsFor(
+        const Link::Computation &computation, const Link::TracedProfile *profile) const;
 
     // Shows the working anew (a shown page only: showing it does this too); the text is written
     // again only when it changed, so the place the user reads keeps.

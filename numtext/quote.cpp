@@ -1,5 +1,6 @@
 #include "numtext/quote.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -47,12 +48,17 @@ namespace {
         return { c, length };
     }
 
-    // Characters that do not show as themselves, or change the order or the lines of what
+    // Characters that do not show as themselves (controls, zero-width and invisible characters,
+    // blank fillers, variation selectors and tags), or change the order or the lines of what
     // follows them.
     bool isHidden(char32_t c)
     {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F)
-            || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x00AD || c == 0x034F || c == 0x061C
+            || c == 0x115F || c == 0x1160 || (c >= 0x180B && c <= 0x180F)
+            || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E)
+            || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F)
+            || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF9 && c <= 0xFFFB)
+            || (c >= 0xE0000 && c <= 0xE0FFF);
     }
 
     void append(std::string &out, char32_t c)
@@ -102,6 +108,21 @@ std::string quoted(std::string_view utf8)
         out += c;
     }
     return out + '"';
+}
+
+std::string cleanedName(std::string_view utf8)
+{
+    std::string out;
+    while (!utf8.empty()) {
+        const auto [c, length] = decode(utf8);
+        if (!isHidden(c))
+            append(out, c);
+        utf8.remove_prefix(length);
+    }
+    const auto blank = [](char c) { return c == ' '; };
+    const auto first = std::find_if_not(out.begin(), out.end(), blank);
+    const auto last = std::find_if_not(out.rbegin(), out.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
 bool showsPlainly(std::string_view utf8)

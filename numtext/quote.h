@@ -22,6 +22,12 @@ std::string outsideText(std::string_view utf8);
 // so that the quote ends where it seems to end.
 std::string quoted(std::string_view utf8);
 
+// A name from outside the program (a receiver's or a rate's, from a link file or the settings) as
+// the program keeps, compares and shows it: each character outsideText marks is dropped, each byte
+// that is not UTF-8 becomes U+FFFD, and the blanks at either end go. So a name with a zero-width
+// space is the name without it.
+std::string cleanedName(std::string_view utf8);
+
 // Whether the text is UTF-8 with none of the characters outsideText marks.
 bool showsPlainly(std::string_view utf8);
 

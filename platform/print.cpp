@@ -4,26 +4,42 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QLibrary>
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include "platform/files.h"
 #include "platform/text.h"
 
 namespace Platform {
 
-PrintOutcome printOutcome(const PrintReport &report)
+PrintOutcome finishPrint(const PrintReport &report, const QString &title, const DrawPages &draw)
 {
     if (!report.accepted)
         return { PrintResult::Cancelled, {} };
     if (!report.outputFile.isEmpty()) {
-        const QFileInfo written(report.outputFile);
-        if (report.drawn && written.isFile() && written.size() > 0)
+        const QPageLayout layout = report.pageLayout.isValid()
+            ? report.pageLayout
+            : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        const std::optional<QString> failure = saveWhole(
+            report.outputFile,
+            [&](QIODevice &device) {
+                QPdfWriter writer(&device);
+                writer.setPageLayout(layout);
+                writer.setResolution(report.resolution > 0 ? report.resolution : 600);
+                writer.setTitle(title);
+                writer.setCreator(QStringLiteral("lumo"));
+                return draw(writer);
+            },
+            QStringLiteral("a página não pôde ser desenhada"));
+        if (!failure)
             return { PrintResult::Printed, {} };
         return { PrintResult::Failed,
-            QStringLiteral("Nada foi impresso: o arquivo %1 não pôde ser escrito (%2).")
-                .arg(quoted(written.fileName()),
-                    writeFailureCause(inspectWritePlace(report.outputFile),
-                        QStringLiteral("a escrita falhou"))) };
+            QStringLiteral("Nada foi impresso: o arquivo %1 não pôde ser escrito (%2). Nada foi "
+                           "mudado no disco.")
+                .arg(quoted(QFileInfo(report.outputFile).fileName()), *failure) };
     }
     if (report.drawn)
         return { PrintResult::Printed, {} };
@@ -46,7 +62,7 @@ PrintOutcome printWithDialog(QWidget *parent, const QString &title, const DrawPa
                                      .arg(module.errorString())
                                      .toStdString());
     }
-    return printOutcome(report);
+    return finishPrint(report, title, draw);
 }
 
 } // namespace Platform

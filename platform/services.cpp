@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/elevation.h"
 #include "platform/paths.h"
 #include "platform/print.h"
 #include "platform/settings.h"
@@ -106,10 +107,8 @@ Services systemServices()
     services.print = [](const QString &title, const DrawPages &draw) {
         return printWithDialog(dialogParent(), title, draw);
     };
-    services.setting = [](const QString &key) { return readSetting(settingsPath(), key); };
-    services.keepSetting = [](const QString &key, const QString &value) {
-        return writeSetting(settingsPath(), key, value);
-    };
+    useSettingsFile(services, settingsPath);
+    services.openElevationModel = [](const QString &folder) { return openElevationModel(folder); };
     return services;
 }
 

@@ -6,6 +6,7 @@
 // systemServices is the only code that calls QMessageBox, QProcess or QDesktopServices.
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QString>
@@ -14,6 +15,8 @@
 class QPagedPaintDevice;
 
 namespace Platform {
+
+class ElevationModel;
 
 // What a file dialog asks for. `suffix` (no dot) is added to a typed name that has none; a save
 // dialog proposes `suggestedName`. The dialog opens in `folder`, or in the user's documents folder
@@ -62,10 +65,16 @@ struct Services
     std::function<QString(const FileChoice &choice)> chooseFile; // empty when cancelled
     // The print dialog; `draw` runs, if at all, before it returns.
     std::function<PrintOutcome(const QString &title, const DrawPages &draw)> print;
-    // What belongs to this machine (platform/settings.h): the text kept under a key, empty when
-    // none; keeping one gives the cause when it could not be written.
+    // What belongs to this machine (platform/settings.h): the text kept under a key (a list or an
+    // object as its JSON text), empty when none; keeping one gives the cause when it could not be
+    // written. keepSettingJson keeps a JSON text (a list or an object) as JSON. A settings file
+    // that could not be read is said once, through showError.
     std::function<QString(const QString &key)> setting;
     std::function<std::optional<QString>(const QString &key, const QString &value)> keepSetting;
+    std::function<std::optional<QString>(const QString &key, const QString &json)> keepSettingJson;
+    // The elevation model of a folder (platform/elevation.h: openElevationModel), called from the
+    // thread that reads the ground.
+    std::function<std::unique_ptr<ElevationModel>(const QString &folder)> openElevationModel;
 };
 
 // Paths and command lines are the program's relative texts with backslashes ("aulas\aula1.pdf"),

@@ -44,4 +44,9 @@ QString quoted(const QString &text)
     return fromStd(NumText::quoted(toStd(text)));
 }
 
+QString outsideText(const QString &text)
+{
+    return QString::fromStdString(NumText::outsideText(text.toStdString()));
+}
+
 } // namespace Platform

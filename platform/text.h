@@ -22,6 +22,8 @@ QString applicationTitle();
 // A text from outside the program (a file's name, a field of a file) quoted in a message: cut
 // short and rid of control and direction characters (NumText::quoted).
 QString quoted(const QString &text);
+// The same without the quotes (NumText::outsideText): a setting or a file's name shown on a page.
+QString outsideText(const QString &text);
 
 inline std::string toStd(const QString &text)
 {

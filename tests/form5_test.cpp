@@ -705,11 +705,13 @@ TEST_F(Form5, LevelBeyondRoundingFailsCalcularAndTheChoices)
     EXPECT_EQ(gauge()->foreColor(), clPurple);
     EXPECT_TRUE(radiosEnabled());
 
+    // The level that could not be rated was not kept: the choices rate the last complete
+    // computation's, 116 dBm, against -91 dBm.
     fake->errors.clear();
     click("RadioButton3");
-    EXPECT_EQ(fake->errors, QStringList { QStringLiteral("Invalid floating point operation") });
-    EXPECT_EQ(label("Label68")->text(), QStringLiteral("198 DB"));
-    EXPECT_EQ(label("Label72")->text(), QStringLiteral("11 Mbps"));
+    EXPECT_TRUE(fake->errors.isEmpty()) << fake->errors.join(u'|').toStdString();
+    EXPECT_EQ(label("Label68")->text(), QStringLiteral("207 DB"));
+    EXPECT_EQ(label("Label72")->text(), QStringLiteral("2.0 Mbps"));
 }
 
 TEST_F(Form5, PointSeparatorSystemComputesTheCatalogueExample)

@@ -11,7 +11,6 @@
 #include <variant>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,13 +37,12 @@ LinkFile catalogueFile()
     return { ',', catalogueExample(), {}, {} };
 }
 
-// The catalogue example with an own attenuation long enough for its file to take about `bytes`.
+// The catalogue example with a terrain table long enough for its file to take about `bytes`.
 LinkFile fileOfAbout(qint64 bytes, char fill)
 {
     LinkFile file = catalogueFile();
     const auto base = static_cast<qint64>(Link::toJson(file).size());
-    file.inputs.stationA.ownAttenuationText =
-        std::string(static_cast<std::size_t>(bytes - base), fill);
+    file.ground.table = std::string(static_cast<std::size_t>(bytes - base), fill);
     return file;
 }
 
@@ -107,7 +105,7 @@ TEST_F(Files, WrittenAndReadBack)
 {
     const QString file = path("link.enlace");
     EXPECT_EQ(errorOf(Link::writeLinkFile(file, catalogueFile())), QStringLiteral("(no error)"));
-    const auto read = Link::readLinkFile(file, Link::boxMaxLength);
+    const auto read = Link::readLinkFile(file);
     ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << errorOf(read).toStdString();
     EXPECT_EQ(std::get<LinkFile>(read), catalogueFile());
     EXPECT_EQ(entries(folder.path()), QStringList { QStringLiteral("link.enlace") });
@@ -121,13 +119,12 @@ TEST_F(Files, AboveTheLimitOrNotAPlainFileIsRefusedUnread)
     QByteArray padded = QByteArray::fromStdString(Link::toJson(catalogueFile()));
     padded.append(QByteArray(qint64(Link::linkFileMaxBytes) - padded.size(), ' '));
     put(path("full.enlace"), padded);
-    EXPECT_TRUE(std::holds_alternative<LinkFile>(
-        Link::readLinkFile(path("full.enlace"), Link::boxMaxLength)));
+    EXPECT_TRUE(std::holds_alternative<LinkFile>(Link::readLinkFile(path("full.enlace"))));
 
     put(path("over.enlace"), padded + ' ');
     const QString tooLarge =
         QStringLiteral("tem mais de 4 MiB, mais do que um enlace do lumo pode ter");
-    EXPECT_EQ(errorOf(Link::readLinkFile(path("over.enlace"), Link::boxMaxLength)),
+    EXPECT_EQ(errorOf(Link::readLinkFile(path("over.enlace"))),
         QStringLiteral("O arquivo \"over.enlace\" não pode ser aberto: ") + tooLarge
             + QLatin1Char('.'));
     {
@@ -135,21 +132,52 @@ TEST_F(Files, AboveTheLimitOrNotAPlainFileIsRefusedUnread)
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
         ASSERT_TRUE(huge.resize(qint64(64) * 1024 * 1024 * 1024)); // sparse: takes no disk
     }
-    EXPECT_TRUE(
-        errorOf(Link::readLinkFile(path("huge.enlace"), Link::boxMaxLength)).contains(tooLarge));
+    EXPECT_TRUE(errorOf(Link::readLinkFile(path("huge.enlace"))).contains(tooLarge));
 
     ASSERT_EQ(mkfifo(path("pipe.enlace").toLocal8Bit().constData(), 0600), 0);
     const QString notPlain = QStringLiteral("não é um arquivo comum");
-    QElapsedTimer pipeTime;
-    pipeTime.start();
-    EXPECT_TRUE(
-        errorOf(Link::readLinkFile(path("pipe.enlace"), Link::boxMaxLength)).contains(notPlain));
-    EXPECT_LT(pipeTime.elapsed(), 10000) << "waited on the pipe";
-    EXPECT_TRUE(errorOf(Link::readLinkFile(QStringLiteral("/dev/zero"), Link::boxMaxLength))
-                    .contains(notPlain));
-    EXPECT_TRUE(errorOf(Link::readLinkFile(folder.path(), Link::boxMaxLength)).contains(notPlain));
-    EXPECT_EQ(errorOf(Link::readLinkFile(path("none.enlace"), Link::boxMaxLength)),
+    // A pipe with no writer: a read that waited on it would never return.
+    EXPECT_TRUE(errorOf(Link::readLinkFile(path("pipe.enlace"))).contains(notPlain));
+    EXPECT_TRUE(errorOf(Link::readLinkFile(QStringLiteral("/dev/zero"))).contains(notPlain));
+    EXPECT_TRUE(errorOf(Link::readLinkFile(folder.path())).contains(notPlain));
+    EXPECT_EQ(errorOf(Link::readLinkFile(path("none.enlace"))),
         QStringLiteral("O arquivo \"none.enlace\" não pode ser aberto: ele não existe."));
+}
+
+// Every file written opens again: a text longer than its box takes is refused before anything is
+// written, and the older file stays.
+TEST_F(Files, ATextOverItsLimitIsNotWritten)
+{
+    const QString file = path("link.enlace");
+    ASSERT_EQ(errorOf(Link::writeLinkFile(file, catalogueFile())), QStringLiteral("(no error)"));
+    const QByteArray older = contents(file);
+    LinkFile over = catalogueFile();
+    over.ground.table = std::string(Link::tableMaxLength + 1, '0');
+    EXPECT_EQ(errorOf(Link::writeLinkFile(file, over)),
+        notSaved("a tabela do terreno está com 65537 caracteres, e a caixa aceita até 65536"));
+    EXPECT_TRUE(holds(file, older));
+    EXPECT_EQ(entries(folder.path()), QStringList { QStringLiteral("link.enlace") });
+}
+
+// Crafted files within the size limit: a NUL byte and a second file after the closing brace, and
+// 350 000 unknown fields in 4 MiB, refused at the first fields beyond what a link has.
+TEST_F(Files, CraftedFilesAreRefused)
+{
+    const QByteArray link = QByteArray::fromStdString(Link::toJson(catalogueFile()));
+    put(path("nul.enlace"), link + QByteArray("\0", 1) + link);
+    EXPECT_EQ(errorOf(Link::readLinkFile(path("nul.enlace"))),
+        QStringLiteral("O arquivo \"nul.enlace\" não pode ser aberto: não é um enlace do lumo "
+                       "(traz um caractere nulo)."));
+    QByteArray keys = "{\"format\": \"lumo-enlace\", \"version\": 3";
+    for (int i = 0; i < 350000; ++i)
+        keys += ",\"k" + QByteArray::number(i) + "\":0";
+    keys += "}";
+    ASSERT_LE(keys.size(), qint64(Link::linkFileMaxBytes));
+    ASSERT_GT(keys.size(), qint64(3) * 1024 * 1024);
+    put(path("keys.enlace"), keys);
+    EXPECT_EQ(errorOf(Link::readLinkFile(path("keys.enlace"))),
+        QStringLiteral("O arquivo \"keys.enlace\" não pode ser aberto: traz mais de 64 campos no "
+                       "enlace, mais do que um enlace do lumo tem."));
 }
 
 TEST_F(Files, AMissingFolderOrAFolderOfThatNameIsNamed)
@@ -312,7 +340,7 @@ TEST_F(Files, ForAUserWhoIsNotRootPermissionsAreNamed)
         return QStringList { errorOf(
                                  Link::writeLinkFile(path("closed/link.enlace"), catalogueFile())),
             errorOf(Link::writeLinkFile(path("open/link.enlace"), catalogueFile())),
-            errorOf(Link::readLinkFile(path("open/secret.enlace"), Link::boxMaxLength)) }
+            errorOf(Link::readLinkFile(path("open/secret.enlace"))) }
             .join(QLatin1Char('\n'));
     });
     EXPECT_EQ(said,

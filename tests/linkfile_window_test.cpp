@@ -38,6 +38,7 @@
 #include "tests/support/pdf.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/windowdriver.h"
 #include "tests/support/windowstate.h"
 
@@ -245,13 +246,12 @@ TEST_F(Files, AFileFromTheOtherSeparatorIsConverted)
     EXPECT_EQ(file.separator, ',');
 }
 
-// A print dialog accepted: the pages drawn into a PDF file, as a printer into a file does.
+// A print dialog accepted with a file chosen: the dialog draws nothing, the program writes the
+// file.
 std::function<Platform::PrintReport(const Platform::DrawPages &)> printInto(const QString &file)
 {
-    return [file](const Platform::DrawPages &draw) {
-        QPdfWriter writer(file);
-        const bool drawn = draw(writer);
-        return Platform::PrintReport { true, drawn, {}, file };
+    return [file](const Platform::DrawPages &) {
+        return Platform::PrintReport { true, false, {}, file, {}, 0 };
     };
 }
 
@@ -438,15 +438,47 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, Printing,
                 return printInto(folder + QStringLiteral("/missing/printed.pdf"))(draw);
             },
             "Nada foi impresso: o arquivo \"printed.pdf\" não pôde ser escrito (a pasta onde ele "
-            "iria não existe)." },
+            "iria não existe). Nada foi mudado no disco." },
         PrintCase { "aPrinterThatRefuses",
             [](const QString &folder, const Platform::DrawPages &draw) {
                 QPdfWriter unwritable(folder + QStringLiteral("/missing/x.pdf"));
-                return Platform::PrintReport { true, draw(unwritable), QStringLiteral("Sala 3"),
-                    {} };
+                return Platform::PrintReport { true, draw(unwritable), QStringLiteral("Sala 3"), {},
+                    {}, 0 };
             },
             "Nada foi impresso: a impressora \"Sala 3\" não aceitou o trabalho." }),
     RowName());
+
+// "Imprimir…" into a file on a full disk, as "Exportar PDF…": nothing is said to be printed, the
+// cause is named, and the older file of that name stays whole.
+TEST(PrintingOnASmallDisk, AFullDiskKeepsTheOlderFile)
+{
+    SmallDisk disk("size=512k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    Window w;
+    typeCatalogueExample(w.w());
+    w.calcular();
+    const QString file = disk.path(QStringLiteral("printed.pdf"));
+    w.fake.printer = printInto(file);
+    click(w.command("PrintButton"));
+    ASSERT_TRUE(w.fake.errors.isEmpty()) << w.fake.errors.join(u'|').toStdString();
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray older = printed.readAll();
+    printed.close();
+    ASSERT_GT(older.size(), 16 * 1024);
+    ASSERT_TRUE(older.startsWith("%PDF"));
+    ASSERT_TRUE(disk.fillLeaving(8 * 1024));
+
+    click(w.command("PrintButton"));
+    EXPECT_EQ(w.fake.errors,
+        QStringList { QStringLiteral("Nada foi impresso: o arquivo \"printed.pdf\" não pôde ser "
+                                     "escrito (o disco está cheio). Nada foi mudado no disco.") });
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll() == older) << "the older file changed";
+    EXPECT_EQ(QDir(disk.path({})).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { QStringLiteral("filler"), QStringLiteral("printed.pdf") }));
+}
 
 // Until a "Calcular" has reached its end there is no page: its commands are disabled, their hint
 // says why, and Ctrl+P says it too. Opening a file brings that state back.

@@ -2,9 +2,12 @@
 // file's own text is quoted in a reason, the largest file the window can save, and the separator
 // conversion.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +63,7 @@ TEST(LinkFormat, KeepsEveryTextAndTickAsTyped)
     odd.ground.refraction = Link::Refraction::Bad;
     odd.ground.useModel = false;
     odd.reliability.customReceivers = { { "Rádio \"x\"", { { "MCS 7", -64.5 }, { "6,5", -82 } } },
-        { "Outro", { { "1", -120 }, { "2", -20 } } } };
+        { "Outro", { { "1", -20 }, { "2", -20 }, { "3", -120 } } } };
     odd.reliability.receiverA = "Outro";
     odd.reliability.receiverB = "802.11ac 80 MHz, 1 fluxo";
     odd.reliability.terrain = Link::Terrain::Mountainous;
@@ -119,7 +122,7 @@ class BadFiles : public ::testing::TestWithParam<BadFile>
 
 TEST_P(BadFiles, AreRefusedWithTheirReason)
 {
-    EXPECT_EQ(reasonOf(Link::parseLinkFile(GetParam().bytes, 40)), GetParam().reason);
+    EXPECT_EQ(reasonOf(Link::parseLinkFile(GetParam().bytes)), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
@@ -174,13 +177,36 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
         BadFile { "customSensitivityText",
             exampleWith(
                 "\"customReceivers\": {}", "\"customReceivers\": {\"R\": {\"54\": \"-70\"}}"),
-            "traz a sensibilidade da taxa \"54\" de o receptor \"R\" que não é um número" },
+            "traz a sensibilidade da taxa \"54\" do receptor \"R\" que não é um número" },
         BadFile { "customSensitivityTooStrong",
             exampleWith("\"customReceivers\": {}", "\"customReceivers\": {\"R\": {\"54\": -19.5}}"),
-            "traz a sensibilidade da taxa \"54\" de o receptor \"R\" fora de -120 a -20 dBm" },
+            "traz a sensibilidade da taxa \"54\" do receptor \"R\" fora de -120 a -20 dBm" },
         BadFile { "customSensitivityTooWeak",
             exampleWith("\"customReceivers\": {}", "\"customReceivers\": {\"R\": {\"54\": -1e3}}"),
-            "traz a sensibilidade da taxa \"54\" de o receptor \"R\" fora de -120 a -20 dBm" },
+            "traz a sensibilidade da taxa \"54\" do receptor \"R\" fora de -120 a -20 dBm" },
+        // The rates go fastest first: a slower rate never needs more signal than a faster one.
+        BadFile { "customSlowestFirst",
+            exampleWith("\"customReceivers\": {}",
+                "\"customReceivers\": {\"R\": {\"6\": -90, \"12\": -90, \"54\": -70}}"),
+            "traz a sensibilidade da taxa \"54\" do receptor \"R\", -70 dBm, acima da taxa antes "
+            "dela, \"12\" (-90 dBm): as taxas vão da mais rápida à mais lenta" },
+        // Names are compared once cleaned of what does not show.
+        BadFile { "customStandardNameWithAZeroWidthSpace",
+            exampleWith("\"customReceivers\": {}",
+                "\"customReceivers\": {\"802.11b (curso)\\u200b\": {\"1\": -120}}"),
+            "traz um receptor próprio com o nome de um receptor do padrão, \"802.11b (curso)\"" },
+        BadFile { "twoCustomsOfTheSameCleanName",
+            exampleWith("\"customReceivers\": {}",
+                "\"customReceivers\": {\"R\": {\"1\": -90}, \" R\\u2066\": {\"1\": -91}}"),
+            "traz o receptor próprio \"R\" duas vezes" },
+        BadFile { "customRateTwiceOnceCleaned",
+            exampleWith("\"customReceivers\": {}",
+                "\"customReceivers\": {\"R\": {\"54\": -70, \"54\\u0007\": -71}}"),
+            "traz no receptor \"R\" a taxa \"54\" duas vezes" },
+        BadFile { "customNameOnlyHidden",
+            exampleWith("\"customReceivers\": {}",
+                "\"customReceivers\": {\"\\u200b\\u202e\": {\"1\": -90}}"),
+            "traz um receptor sem nome ou com um nome longo demais" },
         BadFile { "noGround", exampleWith("\"ground\"", "\"terreno\""),
             "não traz os dados do terreno (\"ground\")" },
         BadFile { "otherK", exampleWith("\"k\": \"4/3\"", "\"k\": \"1.33\""),
@@ -208,9 +234,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
             "traz o separador decimal \";\", que não é \",\" nem \".\"" },
         BadFile { "tooLong",
             exampleWith("\"cableLength\": \"5\"",
-                "\"cableLength\": \"12345678901234567890123456789012345678901\""),
-            "traz o comprimento do cabo da estação B (\"cableLength\") com 41 caracteres, e a "
-            "caixa aceita até 40" },
+                "\"cableLength\": \"" + std::string(Link::boxMaxLength + 1, '1') + "\""),
+            "traz o comprimento do cabo da estação B (\"cableLength\") com 32768 caracteres, e a "
+            "caixa aceita até 32767" },
+        BadFile { "tableTooLong",
+            exampleWith("\"table\": \"\"",
+                "\"table\": \"" + std::string(Link::tableMaxLength + 1, '1') + "\""),
+            "traz a tabela do terreno (\"table\") com 65537 caracteres, e a caixa aceita até "
+            "65536" },
+        BadFile { "siteTooLong",
+            exampleWith("\"latitudeB\": \"\"", "\"latitudeB\": \"" + std::string(65, '1') + "\""),
+            "traz a latitude de B (\"latitudeB\") com 65 caracteres, e a caixa aceita até 64" },
         BadFile { "bothUnits", exampleWith("\"dbm\": false", "\"dbm\": true"),
             "marca \"mW\" e \"DBm\" ao mesmo tempo na estação A" },
         BadFile { "bothSparkGapAnswers",
@@ -247,7 +281,35 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadFiles,
             "traz no campo \"distance\" um caractere escrito pela metade (\\u sem o seu par)" },
         BadFile { "loneLowSurrogate",
             exampleWith("\"distance\": \"5\"", "\"distance\": \"\\udc00\""),
-            "traz no campo \"distance\" um caractere escrito pela metade (\\u sem o seu par)" }),
+            "traz no campo \"distance\" um caractere escrito pela metade (\\u sem o seu par)" },
+        // Nothing may follow the closing brace: not a NUL byte, which the JSON parser would take
+        // for the end of the text, nor anything else.
+        BadFile { "nulAfterTheBrace", Link::toJson(catalogueFile()) + std::string(1, '\0'),
+            "não é um enlace do lumo (traz um caractere nulo)" },
+        BadFile { "nulThenTextAfterTheBrace",
+            Link::toJson(catalogueFile()) + std::string("\0{\"x\": 1}", 9),
+            "não é um enlace do lumo (traz um caractere nulo)" },
+        BadFile { "textAfterTheBrace", Link::toJson(catalogueFile()) + "x",
+            "não é um enlace do lumo (não é um texto JSON válido)" },
+        BadFile { "secondObjectAfterTheBrace", Link::toJson(catalogueFile()) + "{}",
+            "não é um enlace do lumo (não é um texto JSON válido)" },
+        // A group of more fields than any of the format's is refused as soon as it is met.
+        BadFile { "manyUnknownFields",
+            [] {
+                std::string fields;
+                for (int i = 0; i < 65; ++i)
+                    fields += "\"k" + std::to_string(i) + "\": 1, ";
+                return exampleWith("\"distance\"", fields + "\"distance\"");
+            }(),
+            "traz mais de 64 campos no enlace, mais do que um enlace do lumo tem" },
+        BadFile { "manyFieldsInAStation",
+            [] {
+                std::string fields;
+                for (int i = 0; i < 60; ++i)
+                    fields += "\"k" + std::to_string(i) + "\": 1, ";
+                return exampleWith("\"power\": \"100\"", fields + "\"power\": \"100\"");
+            }(),
+            "traz mais de 64 campos em \"stationA\", mais do que um enlace do lumo tem" }),
     RowName());
 
 // A field's name from the file is quoted as plain text, cut short, with no character that could
@@ -279,7 +341,8 @@ TEST(LinkFormat, AFieldNameNeverSpeaksAsTheProgram)
     }
 }
 
-// Lengths are counted as the window's boxes count them, in UTF-16 units.
+// Lengths are counted as the window's boxes count them, in UTF-16 units; the writer and the
+// reader take the same limit for each text, so a file that could be written opens.
 TEST(LinkFormat, TextsAsLongAsTheBoxTakesPass)
 {
     struct Row
@@ -289,13 +352,13 @@ TEST(LinkFormat, TextsAsLongAsTheBoxTakesPass)
         bool fits;
     };
     std::string euros;
-    for (int i = 0; i < 40; ++i)
+    for (std::size_t i = 0; i < Link::siteBoxMaxLength; ++i)
         euros += "€";
     std::string emoji; // each one two units
-    for (int i = 0; i < 20; ++i)
+    for (std::size_t i = 0; i < Link::siteBoxMaxLength / 2; ++i)
         emoji += "\xf0\x9f\x93\xa1";
     const Row rows[] = {
-        { "digits", std::string(40, '9'), true },
+        { "digits", std::string(Link::siteBoxMaxLength, '9'), true },
         { "euros", euros, true },
         { "oneEuroMore", euros + "€", false },
         { "emoji", emoji, true },
@@ -303,10 +366,90 @@ TEST(LinkFormat, TextsAsLongAsTheBoxTakesPass)
     };
     for (const Row &row : rows) {
         LinkFile file = catalogueFile();
-        file.inputs.distanceText = row.text;
-        const auto read = Link::parseLinkFile(Link::toJson(file), 40);
+        file.ground.siteA.latitude = row.text;
+        const auto read = Link::parseLinkFile(Link::toJson(file));
         EXPECT_EQ(std::holds_alternative<LinkFile>(read), row.fits) << row.name << reasonOf(read);
+        EXPECT_EQ(!Link::tooLongToKeep(file), row.fits) << row.name;
     }
+}
+
+// Each text at its box's limit is written and read back; one character more is refused by the
+// writer, naming the text, before any file is made.
+TEST(LinkFormat, EachTextHasOneLimitForTheWriterAndTheReader)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<std::string &(LinkFile &)> text;
+        std::size_t limit;
+        const char *over;
+    };
+    const Row rows[] = {
+        { "distance", [](LinkFile &f) -> std::string & { return f.inputs.distanceText; },
+            Link::boxMaxLength,
+            "a distância em km está com 32768 caracteres, e a caixa aceita até 32767" },
+        { "connectorsOfB",
+            [](LinkFile &f) -> std::string & { return f.inputs.stationB.connectorCountText; },
+            Link::boxMaxLength,
+            "o total de conectores da estação B está com 32768 caracteres, e a caixa aceita até "
+            "32767" },
+        { "antennaHeightOfA",
+            [](LinkFile &f) -> std::string & { return f.ground.siteA.antennaHeight; },
+            Link::siteBoxMaxLength,
+            "a altura da antena de A está com 65 caracteres, e a caixa aceita até 64" },
+        // A pasted table of 3801 rows, 40811 characters, and the largest one the box takes.
+        { "table", [](LinkFile &f) -> std::string & { return f.ground.table; },
+            Link::tableMaxLength,
+            "a tabela do terreno está com 65537 caracteres, e a caixa aceita até 65536" },
+        { "rainRate", [](LinkFile &f) -> std::string & { return f.reliability.rainRateText; },
+            Link::siteBoxMaxLength,
+            "a taxa de chuva está com 65 caracteres, e a caixa aceita até 64" },
+    };
+    for (const Row &row : rows) {
+        LinkFile file = catalogueFile();
+        row.text(file) = std::string(row.limit, '7');
+        EXPECT_EQ(Link::tooLongToKeep(file), std::nullopt) << row.name;
+        const auto read = Link::parseLinkFile(Link::toJson(file));
+        ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << row.name << reasonOf(read);
+        EXPECT_EQ(std::get<LinkFile>(read), file) << row.name;
+        row.text(file) += "7";
+        EXPECT_EQ(Link::tooLongToKeep(file), row.over) << row.name;
+    }
+    std::string table;
+    for (int row = 0; row < 3801; ++row)
+        table += std::to_string(row) + ";810;0\n";
+    LinkFile pasted = catalogueFile();
+    pasted.ground.table = table;
+    EXPECT_EQ(Link::tooLongToKeep(pasted), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<LinkFile>(Link::parseLinkFile(Link::toJson(pasted))));
+}
+
+// A custom receiver's names are cleaned of what does not show (a zero-width space, a direction
+// mark, a bell, blanks at the ends) and the stations find it by the cleaned name; markup is text
+// like any other and stays as written.
+TEST(LinkFormat, ReceiverNamesAreCleanedAndComparedSo)
+{
+    const std::string custom = "\"customReceivers\": {\" Meu\\u200b r\\u00e1dio\\u202e \": "
+                               "{\"54\\u0007 Mbps\": -70.0, \"6 Mbps\": -90}, "
+                               "\"<font color=red size=6>802.11b (curso)</font>\": {\"1\": -82}}";
+    std::string text = exampleWith("\"customReceivers\": {}", custom);
+    const auto replace = [&text](const std::string &from, const std::string &to) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace("\"receiverA\": \"802.11b (curso)\"", "\"receiverA\": \"Meu r\\u00e1dio\\u2060\"");
+    replace("\"receiverB\": \"802.11b (curso)\"",
+        "\"receiverB\": \"<font color=red size=6>802.11b (curso)</font>\"");
+    const auto read = Link::parseLinkFile(text);
+    ASSERT_TRUE(std::holds_alternative<LinkFile>(read)) << reasonOf(read);
+    const Link::ReliabilityInputs &inputs = std::get<LinkFile>(read).reliability;
+    EXPECT_EQ(inputs.receiverA, "Meu rádio");
+    EXPECT_EQ(inputs.receiverB, "<font color=red size=6>802.11b (curso)</font>");
+    const std::vector<Link::Receiver> expected {
+        { "Meu rádio", { { "54 Mbps", -70 }, { "6 Mbps", -90 } } },
+        { "<font color=red size=6>802.11b (curso)</font>", { { "1", -82 } } },
+    };
+    EXPECT_EQ(inputs.customReceivers, expected);
 }
 
 // Every box full, of the character that takes the most bytes in the file: what the window saves,

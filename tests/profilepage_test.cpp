@@ -7,8 +7,11 @@
 // 0,05° in radians is 5 565.97 m, due east (azimuth 90° at A, 270° at B).
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -24,10 +27,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include "link/Unit5.h"
 #include "link/profilepage.h"
+#include "platform/elevation.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
 #include "tests/support/pdf.h"
@@ -39,7 +44,7 @@ namespace {
 
 class ProfilePage : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
@@ -160,7 +165,7 @@ TEST_F(ProfilePage, WhatWasTypedWrongIsNamed)
         { "LatitudeA", "norte", "Latitude de A: " },
         { "LongitudeB", "200", "Longitude de B: " },
         { "AntennaHeightA", "dez",
-            "Altura da antena de A: espera um número de metros, como 10 ou "
+            "Altura da antena de A: espera um número de metros de 0 a 10000, como 10 ou "
             "12,5" },
     };
     pasteTable("0;0\n5,566;0");
@@ -301,6 +306,265 @@ TEST_F(ProfilePage, AFileOfTheFirstVersionStillOpens)
     EXPECT_EQ(control<QLineEdit>(form.get(), "Edit3")->text(), QStringLiteral("100"));
     EXPECT_EQ(page()->inputs(), Link::GroundInputs {});
     EXPECT_EQ(box("LatitudeA")->text(), QString());
+}
+
+// A refused trace takes the last verdict, the chart and the loss line away with it: nothing on the
+// page speaks of a profile that is not the boxes'.
+TEST_F(ProfilePage, ARefusedTraceLeavesNoVerdict)
+{
+    typeCatalogueExample(form.get());
+    click(control(form.get(), "Button1"));
+    typeSites();
+    pasteTable("0;0;0\n2,783;0;40\n5,566;0;0");
+    trace();
+    ASSERT_EQ(text("Verdict"), QStringLiteral("Sem visada"));
+
+    pasteTable("0;0;0\n2,783;0;40\n9;0;0");
+    trace();
+    ASSERT_EQ(fake.errors.size(), 1);
+    EXPECT_TRUE(fake.errors[0].startsWith(QStringLiteral("Tabela do terreno: na linha 3")))
+        << fake.errors[0].toStdString();
+    EXPECT_EQ(text("Verdict"), QString());
+    EXPECT_EQ(text("Figures"), QString());
+    EXPECT_FALSE(page()->profile());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(control(page(), "Chart"))
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("Sem perfil")));
+}
+
+// Sites 5,57 m apart with a table of one row: no point of the ground between the antennas, so no
+// verdict at all, and the page says why.
+TEST_F(ProfilePage, SitesTooCloseGiveNoVerdict)
+{
+    typeCatalogueExample(form.get());
+    typeSites();
+    type("LongitudeB", "0,00005");
+    pasteTable("0;0");
+    trace();
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
+    EXPECT_EQ(text("Status"),
+        QStringLiteral("Os locais estão perto demais para um perfil: a 5,57 m um do outro, não há "
+                       "ponto do terreno entre as antenas."));
+    EXPECT_EQ(text("Verdict"), QString());
+    EXPECT_FALSE(text("Figures").contains(QStringLiteral("nenhuma antena precisa subir")));
+}
+
+// The heights the page gives, typed back, clear 60 % of the zone: 56.7327 m for A alone is written
+// 56.74 m.
+TEST_F(ProfilePage, TheHeightsGivenClearTheZoneWhenTypedBack)
+{
+    typeCatalogueExample(form.get());
+    typeSites();
+    pasteTable("0;0;0\n2,783;0;40\n5,566;0;0");
+    trace();
+    ASSERT_TRUE(text("Figures").contains(QStringLiteral("só A +56.74 m")))
+        << text("Figures").toStdString();
+    type("AntennaHeightA", "76,74");
+    trace();
+    EXPECT_EQ(text("Verdict"), QStringLiteral("Livre"));
+}
+
+// What a change of each input does to a profile traced before: the page says it is from earlier
+// data. A change of the ground (sites, heights, table, k, folder) makes "Exportar PDF…" ask whether
+// the profile before goes on paper; a change of the frequency or the distance makes it ask about
+// the computation, and the last one, chosen, goes with the profile traced for it.
+struct Change
+{
+    const char *name;
+    std::function<void(ProfilePage &)> make;
+    bool ofTheGround;
+};
+
+class ProfileChanges : public ProfilePage, public ::testing::WithParamInterface<Change>
+{
+};
+
+TEST_P(ProfileChanges, MarkTheProfileAndMakeTheExportAsk)
+{
+    typeCatalogueExample(form.get());
+    click(control(form.get(), "Button1"));
+    typeSites();
+    pasteTable("0;0;0\n2,783;0;40\n5,566;0;0");
+    trace();
+    ASSERT_TRUE(page()->profile());
+    QWidget *notice = control(page(), "StaleNotice");
+    EXPECT_TRUE(notice->isHidden());
+
+    GetParam().make(*this);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(page()->isStale());
+
+    control<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
+    fake.chosenFile = path("changed.pdf");
+    // "Sem o perfil" for the ground; "Usar o último cálculo" for the calculator's inputs, after
+    // "Calcular de novo" when the chain has reached "Calcular".
+    const bool canCompute = control(form.get(), "Button1")->isEnabled();
+    fake.answers = { GetParam().ofTheGround || canCompute ? 1 : 0 };
+    click(control(control(form.get(), "TabSheet2"), "PdfButton"));
+    ASSERT_EQ(fake.questions.size(), 1);
+    const Platform::Question &asked = fake.questions.front();
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
+    if (GetParam().ofTheGround) {
+        EXPECT_TRUE(
+            asked.text.startsWith(QStringLiteral("O perfil do terreno foi traçado antes de")))
+            << asked.text.toStdString();
+        EXPECT_EQ(asked.answers,
+            (QStringList { QStringLiteral("Com o perfil anterior"), QStringLiteral("Sem o perfil"),
+                QStringLiteral("Cancelar") }));
+        EXPECT_FALSE(pdfText(path("changed.pdf")).contains(QStringLiteral("Perfil do terreno")));
+    } else {
+        EXPECT_TRUE(
+            asked.text.startsWith(QStringLiteral("Os dados mudaram desde o último cálculo")))
+            << asked.text.toStdString();
+        EXPECT_TRUE(pdfText(path("changed.pdf")).contains(QStringLiteral("Perfil do terreno")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInput, ProfileChanges,
+    ::testing::Values(
+        Change { "LatitudeA", [](ProfilePage &p) { p.type("LatitudeA", "0,001"); }, true },
+        Change { "LongitudeB", [](ProfilePage &p) { p.type("LongitudeB", "0,051"); }, true },
+        Change { "AntennaHeightB", [](ProfilePage &p) { p.type("AntennaHeightB", "25"); }, true },
+        Change {
+            "Table", [](ProfilePage &p) { p.pasteTable("0;0;0\n2,783;0;30\n5,566;0;0"); }, true },
+        Change { "Refraction",
+            [](ProfilePage &p) { control<QComboBox>(p.page(), "Refraction")->setCurrentIndex(1); },
+            true },
+        Change { "Folder",
+            [](ProfilePage &p) {
+                p.fake.chosenFile = p.folder.path();
+                click(control(p.page(), "ChooseFolderButton"));
+            },
+            true },
+        Change { "Frequency",
+            [](ProfilePage &p) {
+                typeOverSelection(
+                    control<QLineEdit>(p.form.get(), "Edit2"), QStringLiteral("2,45"));
+            },
+            false },
+        Change { "Distance",
+            [](ProfilePage &p) {
+                typeOverSelection(
+                    control<QLineEdit>(p.form.get(), "Edit1"), QStringLiteral("5,566"));
+            },
+            false }),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// Computed at 2,45 GHz, traced at 2,4: the loss line does not count the obstacles against the
+// level of another link, and the paper can only leave the profile out. Traced at the computation's
+// frequency, it goes on paper without a question.
+TEST_F(ProfilePage, AProfileForAnotherFrequencyNeverGoesWithTheComputation)
+{
+    typeCatalogueExample(form.get(), QStringLiteral("2,45"));
+    click(control(form.get(), "Button1"));
+    typeOverSelection(control<QLineEdit>(form.get(), "Edit2"), QStringLiteral("2,4"));
+    typeSites();
+    pasteTable("0;0;0\n2,783;0;40\n5,566;0;0");
+    trace();
+    ASSERT_TRUE(page()->profile());
+    EXPECT_TRUE(control(page(), "StaleNotice")->isHidden());
+    EXPECT_TRUE(
+        text("Figures").contains(QStringLiteral("19.80 dB; o último cálculo é de outra frequência "
+                                                "ou distância: calcule com as deste perfil "
+                                                "para ver o nível com ela")))
+        << text("Figures").toStdString();
+
+    fake.chosenFile = path("other.pdf");
+    // The last computation (after "Calcular de novo" when it is offered), without the profile.
+    fake.answers = { control(form.get(), "Button1")->isEnabled() ? 1 : 0, 0 };
+    control<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(1);
+    click(control(control(form.get(), "TabSheet2"), "PdfButton"));
+    ASSERT_EQ(fake.questions.size(), 2) << fake.questions[0].text.toStdString();
+    EXPECT_TRUE(fake.questions[1].text.startsWith(QStringLiteral(
+        "O perfil do terreno foi traçado para outra frequência ou distância que as do cálculo. "
+        "Exportar sem o perfil?")))
+        << fake.questions[1].text.toStdString();
+    EXPECT_EQ(fake.questions[1].answers,
+        (QStringList { QStringLiteral("Sem o perfil"), QStringLiteral("Cancelar") }));
+    const QString pdf = pdfText(path("other.pdf"));
+    EXPECT_FALSE(pdf.contains(QStringLiteral("Perfil do terreno")));
+    EXPECT_FALSE(pdf.contains(QStringLiteral("Bullington")));
+
+    // The working of that computation has no profile either.
+    control<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(3);
+    EXPECT_FALSE(control<QTextEdit>(control(form.get(), "TabSheet4"), "Text")
+                     ->toPlainText()
+                     .contains(QStringLiteral("Perfil")));
+
+    // At the computation's frequency, the same profile goes with it.
+    control<QTabWidget>(form.get(), "PageControl1")->setCurrentIndex(2);
+    typeOverSelection(control<QLineEdit>(form.get(), "Edit2"), QStringLiteral("2,45"));
+    trace();
+    fake.questions.clear();
+    ASSERT_TRUE(form->exportPdf(path("same.pdf")));
+    EXPECT_TRUE(pdfText(path("same.pdf")).contains(QStringLiteral("Perfil do terreno")));
+    EXPECT_TRUE(text("Figures").contains(QStringLiteral("com ela, o nível")));
+}
+
+// A model whose read runs until the page abandons it, and then gives a whole profile anyway, as a
+// read that ended just before it was abandoned does: the page must drop it by its id.
+class LateModel final : public Platform::ElevationModel
+{
+public:
+    std::variant<double, Platform::GroundFailure> cellSizeM(const Platform::GroundPoint &) override
+    {
+        return 90.0;
+    }
+    std::variant<std::vector<double>, Platform::GroundFailure> heights(
+        const std::vector<Platform::GroundPoint> &points,
+        const std::atomic<bool> *abandoned) override
+    {
+        started = true;
+        for (int i = 0; i < 20000 && !(abandoned && abandoned->load()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<double>(points.size(), 0.0);
+    }
+    static inline std::atomic<bool> started = false;
+};
+
+TEST_F(ProfilePage, AnAbandonedReadNeverShows)
+{
+    struct Abandon
+    {
+        const char *how;
+        std::function<void()> make;
+    };
+    const Abandon ways[] = {
+        { "a site typed", [this] { type("LatitudeB", "0,0001"); } },
+        { "another folder",
+            [this] {
+                fake.chosenFile = path("other");
+                click(control(page(), "ChooseFolderButton"));
+            } },
+        { "another trace", [this] { trace(); } },
+    };
+    QDir(folder.path()).mkdir(QStringLiteral("other"));
+    fake.elevationModel = [](const QString &) { return std::make_unique<LateModel>(); };
+    fake.settings.insert(QStringLiteral("elevationFolder"), folder.path());
+    typeCatalogueExample(form.get());
+    for (const Abandon &way : ways) {
+        typeSites();
+        LateModel::started = false;
+        trace();
+        ASSERT_EQ(text("Status"), QStringLiteral("Lendo o modelo de elevação…"));
+        ASSERT_FALSE(control(page(), "TraceButton")->isEnabled());
+        while (!LateModel::started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        way.make();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (std::string(way.how) == "another trace") {
+            // The second read is the page's now: it is abandoned in turn by the window's end.
+            EXPECT_EQ(text("Status"), QStringLiteral("Lendo o modelo de elevação…")) << way.how;
+            type("LatitudeA", "0");
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(page()->profile()) << way.how;
+        EXPECT_EQ(text("Verdict"), QString()) << way.how;
+        EXPECT_EQ(text("Status"), QString()) << way.how;
+        EXPECT_TRUE(control(page(), "TraceButton")->isEnabled()) << way.how;
+    }
+    EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
 }
 
 } // namespace

@@ -175,19 +175,24 @@ void expectSampled(const std::vector<ProfileSample> &samples, double pathKm, dou
     }
 }
 
-TEST(GroundFromTable, RunsStraightBetweenTypedPointsAndHoldsBeyond)
+TEST(GroundFromTable, RunsTheGroundStraightBetweenTypedPointsAndHoldsItBeyond)
 {
-    // 4 km every 10 m; typed at 1 km (100 m, a 10 m grove) and 3 km (120 m, bare).
-    const std::vector<ProfileSample> table { { 1, 100, 10 }, { 3, 120, 0 } };
+    // 4 km every 10 m; typed at 1 km (100 m, a 10 m grove) and 3 km (120 m, a 15 m tank).
+    const std::vector<ProfileSample> table { { 1, 100, 10 }, { 3, 120, 15 } };
     const std::vector<ProfileSample> samples = Link::groundFromTable(table, 4);
     ASSERT_EQ(samples.size(), 401U);
     expectSampled(samples, 4, 0.010, table);
-    EXPECT_EQ(rowsOf({ samples.front() }), std::vector<Row>({ { 0, 100, 10 } }));
+    // The ground is held beyond the typed points; what stands on them is not.
+    EXPECT_EQ(rowsOf({ samples.front() }), std::vector<Row>({ { 0, 100, 0 } }));
     EXPECT_EQ(rowsOf({ samples.back() }), std::vector<Row>({ { 4, 120, 0 } }));
-    // Half way from 1 to 3 km.
+    // Half way from 1 to 3 km: the ground between, and nothing standing.
     EXPECT_DOUBLE_EQ(samples[200].distanceKm, 2);
     EXPECT_DOUBLE_EQ(samples[200].groundM, 110);
-    EXPECT_DOUBLE_EQ(samples[200].clutterM, 5);
+    EXPECT_DOUBLE_EQ(samples[200].clutterM, 0);
+    // What stands on a row stands at that row's distance alone.
+    const auto standing = std::count_if(
+        samples.begin(), samples.end(), [](const ProfileSample &s) { return s.clutterM > 0; });
+    EXPECT_EQ(standing, 2);
 }
 
 TEST(GroundFromTable, KeepsAPeakTypedBetweenTheSamples)

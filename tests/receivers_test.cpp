@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -86,6 +87,21 @@ TEST(ReadReceiver, TakesTheTableAsTyped)
     EXPECT_EQ(std::get<Receiver>(point).rates.back().sensitivityDbm, -120);
 }
 
+// Datasheets give one sensitivity for several slow rates; what does not show in a name goes.
+TEST(ReadReceiver, TakesEqualSensitivitiesAndCleansTheNames)
+{
+    const auto read = Link::readReceiver("\xe2\x80\x8bRocket\xe2\x80\xae M5\t",
+        { { "54 Mbps\x07", "-75" }, { "24 Mbps", "-94" },
+            { "\xef\xbb\xbf"
+              "6 Mbps",
+                "-94" } },
+        ',');
+    ASSERT_TRUE(std::holds_alternative<Receiver>(read))
+        << std::get<Link::ReceiverError>(read).reason;
+    EXPECT_EQ(std::get<Receiver>(read),
+        (Receiver { "Rocket M5", { { "54 Mbps", -75 }, { "24 Mbps", -94 }, { "6 Mbps", -94 } } }));
+}
+
 struct BadReceiverCase
 {
     const char *name;
@@ -142,6 +158,17 @@ INSTANTIATE_TEST_SUITE_P(Tables, BadReceivers,
             "O nome do receptor passa de 64 caracteres." },
         BadReceiverCase { "longRate", "X", withThird({ std::string(33, 'r'), "-96" }),
             "Linha 3: o nome da taxa passa de 32 caracteres." },
+        // Typed slowest first, "Mais rápida sem folga" would name the slowest rate.
+        BadReceiverCase { "sensitivityRising", "X", withThird({ "1 Mbps", "-90" }),
+            "Linha 3: a sensibilidade \"-90\" passa a da linha 2 (-94 dBm). As taxas vão da mais "
+            "rápida à mais lenta, e a sensibilidade não sobe de uma linha para a seguinte." },
+        BadReceiverCase { "slowestFirst", "X", { { "6 Mbps", "-94" }, { "54 Mbps", "-74" } },
+            "Linha 2: a sensibilidade \"-74\" passa a da linha 1 (-94 dBm). As taxas vão da mais "
+            "rápida à mais lenta, e a sensibilidade não sobe de uma linha para a seguinte." },
+        BadReceiverCase { "standardNameWithAZeroWidthSpace", "802.11b (curso)\xe2\x80\x8b", twoGood,
+            "O nome \"802.11b (curso)\" já é de um receptor padrão; escolha outro." },
+        BadReceiverCase { "nameOfHiddenCharactersOnly", "\xe2\x80\x8f\xe2\x81\xa0", twoGood,
+            "Dê um nome ao receptor." },
         BadReceiverCase { "tooManyRates", "X",
             std::vector<Link::ReceiverRowText>(33, { "1 Mbps", "-90" }),
             "A tabela passa de 32 taxas." }),
@@ -151,12 +178,14 @@ const std::vector<Receiver> twoCustom { { "Meu rádio \"XR\"",
                                             { { "54 Mbps", -74.5 }, { "6 Mbps", -94 } } },
     { "Outro", { { "MCS 0", -96.25 } } } };
 
+// The list as JSON, each sensitivity a JSON number; hundreds of receivers of the most rates each
+// are read back, whatever their size.
 TEST(ReceiversFile, ReadsBackWhatItWrites)
 {
     const std::string json = Link::customReceiversJson(twoCustom);
-    EXPECT_NE(json.find("\"sensibilidade\": -74.5"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"sensibilidade\": -94.0"), std::string::npos) << json;
-    EXPECT_EQ(json.back(), '\n');
+    EXPECT_EQ(json.front(), '[');
+    EXPECT_NE(json.find("\"sensibilidade\":-74.5"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"sensibilidade\":-94.0"), std::string::npos) << json;
     const auto read = Link::parseCustomReceivers(json);
     ASSERT_TRUE(std::holds_alternative<std::vector<Receiver>>(read))
         << std::get<Link::ReceiversFormatError>(read).reason;
@@ -165,6 +194,39 @@ TEST(ReceiversFile, ReadsBackWhatItWrites)
     const auto none = Link::parseCustomReceivers(Link::customReceiversJson({}));
     ASSERT_TRUE(std::holds_alternative<std::vector<Receiver>>(none));
     EXPECT_TRUE(std::get<std::vector<Receiver>>(none).empty());
+
+    std::vector<Receiver> many;
+    for (int r = 0; r < 600; ++r) {
+        Receiver receiver { "Rádio de teste número " + std::to_string(r) + std::string(30, 'x'),
+            {} };
+        for (std::size_t i = 0; i < Link::receiverMaxRates; ++i)
+            receiver.rates.push_back({ "MCS " + std::to_string(i) + std::string(20, 'm'),
+                -20 - 3.125 * static_cast<double>(i) });
+        many.push_back(receiver);
+    }
+    const std::string large = Link::customReceiversJson(many);
+    EXPECT_GT(large.size(), 1024u * 1024u);
+    const auto readMany = Link::parseCustomReceivers(large);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Receiver>>(readMany))
+        << std::get<Link::ReceiversFormatError>(readMany).reason;
+    EXPECT_EQ(std::get<std::vector<Receiver>>(readMany), many);
+}
+
+// Older versions kept the list in an object, written as a JSON text inside the settings: it is
+// still read, with its numbers as the file writes them.
+TEST(ReceiversFile, ReadsTheOlderForm)
+{
+    const auto read = Link::parseCustomReceivers(R"({
+  "receptores": [
+    {"nome": "Meu rádio \"XR\"", "taxas": [{"taxa": "54 Mbps", "sensibilidade": -74.5},
+                                          {"taxa": "6 Mbps", "sensibilidade": -94.0}]},
+    {"nome": "Outro", "taxas": [{"taxa": "MCS 0", "sensibilidade": -96.25}]}
+  ]
+}
+)");
+    ASSERT_TRUE(std::holds_alternative<std::vector<Receiver>>(read))
+        << std::get<Link::ReceiversFormatError>(read).reason;
+    EXPECT_EQ(std::get<std::vector<Receiver>>(read), twoCustom);
 }
 
 struct BadFileCase
@@ -199,10 +261,10 @@ INSTANTIATE_TEST_SUITE_P(Files, BadReceiversFiles,
     ::testing::Values(BadFileCase { "notJson", "{\"receptores\": [", "não é um texto JSON válido" },
         BadFileCase { "empty", "", "não é um texto JSON válido" },
         BadFileCase { "loneSurrogate", file(one("", "\"\\ud800\"")), "não é um texto JSON válido" },
-        BadFileCase { "notAnObject", "[]", "o arquivo não é um objeto JSON" },
-        BadFileCase { "missingList", "{}", "o arquivo não traz o campo \"receptores\"" },
+        BadFileCase { "aNumber", "3", "o texto não é um objeto JSON" },
+        BadFileCase { "missingList", "{}", "o texto não traz o campo \"receptores\"" },
         BadFileCase { "unknownField", "{\"receptores\": [], \"versao\": 1}",
-            "o arquivo traz o campo desconhecido \"versao\"" },
+            "o texto traz o campo desconhecido \"versao\"" },
         BadFileCase { "twice", "{\"receptores\": [], \"receptores\": []}",
             "o campo \"receptores\" aparece duas vezes" },
         BadFileCase { "twiceInARow",
@@ -243,8 +305,94 @@ INSTANTIATE_TEST_SUITE_P(Files, BadReceiversFiles,
             file(one("{\"taxa\": \"a\", \"sensibilidade\": -80}") + ", "
                 + one("{\"taxa\": \"b\", \"sensibilidade\": -80}")),
             "o receptor 2 repete o nome \"R\" do receptor 1" },
-        BadFileCase { "tooLarge", std::string(Link::receiversFileMaxBytes + 1, ' '),
-            "o arquivo passa de 1 MiB" }),
+        BadFileCase { "listOfTexts", "[\"x\"]", "o receptor 1 não é um objeto JSON" },
+        BadFileCase { "risingInTheList",
+            "["
+                + one("{\"taxa\": \"6\", \"sensibilidade\": -94}, {\"taxa\": \"54\", "
+                      "\"sensibilidade\": -74}")
+                + "]",
+            "o receptor 1 (\"R\"): Linha 2: a sensibilidade -74 dBm passa a da linha 1 (-94 dBm). "
+            "As taxas vão da mais rápida à mais lenta, e a sensibilidade não sobe de uma linha "
+            "para "
+            "a seguinte." },
+        BadFileCase { "repeatedOnceCleaned",
+            "[" + one("{\"taxa\": \"a\", \"sensibilidade\": -80}") + ", "
+                + one("{\"taxa\": \"b\", \"sensibilidade\": -80}", "\"R\\u200b\"") + "]",
+            "o receptor 2 repete o nome \"R\" do receptor 1" }),
+    RowName());
+
+struct JoinCase
+{
+    const char *name;
+    std::vector<Receiver> offered;
+    Link::ReliabilityInputs link;
+    std::vector<Receiver> offeredAfter;
+    std::string receiverA;
+    std::string receiverB;
+    std::vector<std::pair<std::string, std::string>> renamed;
+};
+
+class JoinReceivers : public ::testing::TestWithParam<JoinCase>
+{
+};
+
+// A link's receiver never changes one already offered: the same one is that one, another of the
+// same name is offered beside it under a name of its own, and the stations follow it.
+TEST_P(JoinReceivers, KeepsBothUnderDistinctNames)
+{
+    const JoinCase &c = GetParam();
+    std::vector<Receiver> offered = c.offered;
+    Link::ReliabilityInputs link = c.link;
+    EXPECT_EQ(Link::joinCustomReceivers(offered, link), c.renamed);
+    EXPECT_EQ(offered, c.offeredAfter);
+    EXPECT_EQ(link.receiverA, c.receiverA);
+    EXPECT_EQ(link.receiverB, c.receiverB);
+}
+
+const Receiver mine { "Meu rádio", { { "54 Mbps", -74 } } };
+const Receiver theirs { "Meu rádio", { { "54 Mbps", -70 } } };
+
+Link::ReliabilityInputs linkWith(
+    std::vector<Receiver> custom, const std::string &a, const std::string &b)
+{
+    Link::ReliabilityInputs inputs;
+    inputs.customReceivers = std::move(custom);
+    inputs.receiverA = a;
+    inputs.receiverB = b;
+    return inputs;
+}
+
+Receiver renamed(Receiver receiver, std::string name)
+{
+    receiver.name = std::move(name);
+    return receiver;
+}
+
+const std::string longName = std::string(62, 'x') + "ç";
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinReceivers,
+    ::testing::Values(JoinCase { "new", {}, linkWith({ theirs }, "Meu rádio", "802.11a/g"),
+                          { theirs }, "Meu rádio", "802.11a/g", {} },
+        JoinCase { "theSame", { mine }, linkWith({ mine }, "Meu rádio", "Meu rádio"), { mine },
+            "Meu rádio", "Meu rádio", {} },
+        JoinCase { "otherRates", { mine }, linkWith({ theirs }, "802.11a/g", "Meu rádio"),
+            { mine, renamed(theirs, "Meu rádio (2)") }, "802.11a/g", "Meu rádio (2)",
+            { { "Meu rádio", "Meu rádio (2)" } } },
+        JoinCase { "theNextFreeName", { mine, renamed(mine, "Meu rádio (2)") },
+            linkWith({ theirs }, "Meu rádio", "Meu rádio"),
+            { mine, renamed(mine, "Meu rádio (2)"), renamed(theirs, "Meu rádio (3)") },
+            "Meu rádio (3)", "Meu rádio (3)", { { "Meu rádio", "Meu rádio (3)" } } },
+        // The name taken by the link's other receiver is not free either.
+        JoinCase { "theLinksOtherReceiver", { mine },
+            linkWith({ theirs, renamed(mine, "Meu rádio (2)") }, "Meu rádio", "Meu rádio (2)"),
+            { mine, renamed(theirs, "Meu rádio (3)"), renamed(mine, "Meu rádio (2)") },
+            "Meu rádio (3)", "Meu rádio (2)", { { "Meu rádio", "Meu rádio (3)" } } },
+        // Cut to fit the 64 characters a name takes, a whole character at a time.
+        JoinCase { "aLongName", { renamed(mine, longName) },
+            linkWith({ renamed(theirs, longName) }, longName, longName),
+            { renamed(mine, longName), renamed(theirs, std::string(60, 'x') + " (2)") },
+            std::string(60, 'x') + " (2)", std::string(60, 'x') + " (2)",
+            { { longName, std::string(60, 'x') + " (2)" } } }),
     RowName());
 
 } // namespace

@@ -236,6 +236,44 @@ TEST_F(Reliability, AReceiverOfTheUsersOwnIsKeptAndTravelsWithTheLink)
     EXPECT_TRUE(otherFake.settings.isEmpty());
 }
 
+// A table typed slowest first would make the fastest rate with no margin the slowest one: it is
+// refused, naming the row, with every cell as typed; put fastest first, it is taken.
+TEST_F(Reliability, ATableTypedSlowestFirstIsRefusedKeepingWhatWasTyped)
+{
+    pick("ReceiverB", "Personalizado…");
+    TReceiverDialog *dialog = panel()->receiverDialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    pasteOver(control<QLineEdit>(dialog, "ReceiverName"), QStringLiteral("Ao contrário"));
+    auto *rates = control<QTableWidget>(dialog, "Rates");
+    const QStringList typed { QStringLiteral("6 Mbps"), QStringLiteral("-94"),
+        QStringLiteral("24 Mbps"), QStringLiteral("-94"), QStringLiteral("54 Mbps"),
+        QStringLiteral("-75,5") };
+    for (int row = 0; row < 3; ++row) {
+        rates->setItem(row, 0, new QTableWidgetItem(typed[2 * row]));
+        rates->setItem(row, 1, new QTableWidgetItem(typed[2 * row + 1]));
+    }
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(control<QLabel>(dialog, "Error")->text(),
+        QStringLiteral("Linha 3: a sensibilidade \"-75,5\" passa a da linha 2 (-94 dBm). As taxas "
+                       "vão da mais rápida à mais lenta, e a sensibilidade não sobe de uma linha "
+                       "para a seguinte."));
+    QStringList kept;
+    for (int row = 0; row < 3; ++row)
+        kept << rates->item(row, 0)->text() << rates->item(row, 1)->text();
+    EXPECT_EQ(kept, typed);
+    EXPECT_EQ(control<QLineEdit>(dialog, "ReceiverName")->text(), QStringLiteral("Ao contrário"));
+
+    rates->item(0, 0)->setText(QStringLiteral("54 Mbps"));
+    rates->item(0, 1)->setText(QStringLiteral("-75,5"));
+    rates->item(2, 0)->setText(QStringLiteral("6 Mbps"));
+    rates->item(2, 1)->setText(QStringLiteral("-94"));
+    dialog->accept();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(text("SummaryAtB").contains(QStringLiteral("54 Mbps")))
+        << text("SummaryAtB").toStdString();
+}
+
 // The settings' receivers are offered on every link; ones that cannot be read are said once.
 TEST(ReliabilitySettings, SavedReceiversAreOfferedAndBadOnesSaid)
 {

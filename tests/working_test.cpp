@@ -317,9 +317,9 @@ Link::TracedProfile tracedProfile(Link::Refraction refraction)
     input.antennaBM = 20;
     input.frequencyGhz = 5.8;
     input.k = Link::refractionFactor(refraction);
-    Link::GroundInputs ground;
-    ground.refraction = refraction;
-    return { ground, 5.8, {}, "tabela", Link::analyseProfile(input) };
+    Link::TraceRequest request;
+    request.inputs.refraction = refraction;
+    return { request, 5.8, {}, "tabela", Link::analyseProfile(input) };
 }
 
 struct ProfileCase

@@ -10,7 +10,7 @@
 
 namespace Link {
 
-std::variant<LinkFile, FileError> readLinkFile(const QString &path, std::size_t maxTextLength)
+std::variant<LinkFile, FileError> readLinkFile(const QString &path)
 {
     const QString name = Platform::quoted(QFileInfo(path).fileName());
     const auto refuse = [&name](const QString &why) {
@@ -22,8 +22,8 @@ std::variant<LinkFile, FileError> readLinkFile(const QString &path, std::size_t 
     if (const auto *why = std::get_if<QString>(&read))
         return refuse(*why);
     const QByteArray &bytes = std::get<QByteArray>(read);
-    std::variant<LinkFile, FormatError> parsed = parseLinkFile(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), maxTextLength);
+    std::variant<LinkFile, FormatError> parsed =
+        parseLinkFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (const auto *error = std::get_if<FormatError>(&parsed))
         return refuse(Platform::fromStd(error->reason));
     return std::get<LinkFile>(std::move(parsed));
@@ -31,6 +31,11 @@ std::variant<LinkFile, FileError> readLinkFile(const QString &path, std::size_t 
 
 std::optional<FileError> writeLinkFile(const QString &path, const LinkFile &file)
 {
+    const QString name = Platform::quoted(QFileInfo(path).fileName());
+    if (const std::optional<std::string> why = tooLongToKeep(file))
+        return FileError { QStringLiteral(
+            "O enlace não foi salvo em %1: %2. Nada foi mudado no disco.")
+                               .arg(name, Platform::fromStd(*why)) };
     const std::string bytes = toJson(file);
     const std::optional<QString> failure = Platform::saveWhole(path, [&bytes](QIODevice &device) {
         return device.write(bytes.data(), static_cast<qint64>(bytes.size()))
@@ -39,7 +44,7 @@ std::optional<FileError> writeLinkFile(const QString &path, const LinkFile &file
     if (!failure)
         return std::nullopt;
     return FileError { QStringLiteral("O enlace não foi salvo em %1: %2. Nada foi mudado no disco.")
-                           .arg(Platform::quoted(QFileInfo(path).fileName()), *failure) };
+                           .arg(name, *failure) };
 }
 
 } // namespace Link

@@ -4,7 +4,6 @@
 // (link/format/linkformat.h); writeLinkFile writes one whole or not at all (platform/files.h). Each
 // failure is one message in the user's words that names the file and the cause.
 
-#include <cstddef>
 #include <optional>
 #include <variant>
 
@@ -23,10 +22,10 @@ struct FileError
     QString message;
 };
 
-// `maxTextLength` is the most characters (UTF-16 units) a box of the window takes.
-std::variant<LinkFile, FileError> readLinkFile(const QString &path, std::size_t maxTextLength);
+std::variant<LinkFile, FileError> readLinkFile(const QString &path);
 
-// Gives the error, or nothing when the file is in place.
+// Gives the error, or nothing when the file is in place. A text longer than its box takes is
+// refused before anything is written, so every file written opens again.
 std::optional<FileError> writeLinkFile(const QString &path, const LinkFile &file);
 
 } // namespace Link

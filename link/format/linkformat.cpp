@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,17 @@ namespace {
     std::string quote(std::string_view text)
     {
         return NumText::quoted(text);
+    }
+
+    // Why a text is longer than its box takes ("com 40 caracteres, e a caixa aceita até 32"), or
+    // nothing.
+    std::optional<std::string> tooLong(std::string_view text, std::size_t most)
+    {
+        const std::size_t length = NumText::utf16Length(text);
+        if (length <= most)
+            return std::nullopt;
+        return "com " + std::to_string(length) + " caracteres, e a caixa aceita até "
+            + std::to_string(most);
     }
 
     // One field of a station: its key, what it is in the user's words, and where it lives.
@@ -173,6 +185,13 @@ namespace {
             if (m_skipped > 0)
                 return true;
             Open &open = m_open.back();
+            // A file of many unknown fields is refused at once, not after reading them all.
+            if (open.keys.size() == maxFields) {
+                refusal = "traz mais de " + std::to_string(maxFields) + " campos "
+                    + (open.key.empty() ? std::string("no enlace") : "em " + quote(open.key))
+                    + ", mais do que um enlace do lumo tem";
+                return false;
+            }
             if (!open.keys.insert(key).second) {
                 refusal = "traz o campo " + quote(key)
                     + (open.key.empty() ? std::string() : " " + stationName(open.key))
@@ -202,6 +221,9 @@ namespace {
 
     private:
         static constexpr std::size_t maxDepth = 4;
+        // The most fields a group of the format has: a receiver's rates.
+        static constexpr std::size_t maxFields = 64;
+        static_assert(receiverMaxRates <= maxFields);
 
         struct Open
         {
@@ -234,10 +256,6 @@ namespace {
     class Reader
     {
     public:
-        explicit Reader(std::size_t maxTextLength)
-            : m_maxTextLength(maxTextLength)
-        { }
-
         std::optional<std::string> error;
 
         void knownKeys(const Value &object, const std::vector<std::string_view> &keys,
@@ -251,12 +269,10 @@ namespace {
             }
         }
 
-        // A text of at most `longest` characters; the budget's box length when none is given.
+        // A text of at most `most` characters, the limit of its box.
         std::string text(const Value &object, std::string_view key, const std::string &description,
-            std::size_t longest = 0)
+            std::size_t most)
         {
-            const std::size_t most =
-                longest > 0 ? std::min(longest, m_maxTextLength) : m_maxTextLength;
             const Value *value = present(object, key, description);
             if (!value)
                 return {};
@@ -264,10 +280,8 @@ namespace {
                 fail("traz " + description + " (" + quote(key) + ") que não é um texto");
                 return {};
             }
-            const std::size_t length = NumText::utf16Length(value->text);
-            if (length > most) {
-                fail("traz " + description + " (" + quote(key) + ") com " + std::to_string(length)
-                    + " caracteres, e a caixa aceita até " + std::to_string(most));
+            if (const std::optional<std::string> why = tooLong(value->text, most)) {
+                fail("traz " + description + " (" + quote(key) + ") " + *why);
                 return {};
             }
             return value->text;
@@ -327,8 +341,6 @@ namespace {
                 fail("não traz " + description + " (" + quote(key) + ")");
             return value;
         }
-
-        std::size_t m_maxTextLength;
     };
 
     StationInput readStation(Reader &reader, const Value &root, const char *key)
@@ -341,8 +353,8 @@ namespace {
         std::vector<std::string_view> keys;
         for (const TextField &field : stationTexts) {
             keys.emplace_back(field.key);
-            station.*field.member =
-                reader.text(*object, field.key, std::string(field.description) + " " + name);
+            station.*field.member = reader.text(
+                *object, field.key, std::string(field.description) + " " + name, boxMaxLength);
         }
         for (const TickField &field : stationTicks) {
             keys.emplace_back(field.key);
@@ -505,38 +517,52 @@ namespace {
         return object;
     }
 
-    Receiver readCustomReceiver(Reader &reader, const std::string &name, const Value &value)
+    // A custom receiver of the file, its name and its rates' names cleaned as the program keeps
+    // them (NumText::cleanedName); the same checks as a receiver typed, rates fastest first.
+    Receiver readCustomReceiver(Reader &reader, const std::string &written, const Value &value)
     {
-        Receiver receiver { name, {} };
-        const std::string description = "o receptor " + quote(name);
+        Receiver receiver { NumText::cleanedName(written), {} };
+        const std::string name = quote(receiver.name);
         if (value.kind != Value::Kind::Fields) {
-            reader.fail("traz " + description + " que não é um grupo de taxas");
+            reader.fail("traz o receptor " + name + " que não é um grupo de taxas");
             return receiver;
         }
-        if (name.empty() || NumText::utf16Length(name) > receiverNameMaxLength)
+        if (receiver.name.empty() || NumText::utf16Length(receiver.name) > receiverNameMaxLength)
             reader.fail("traz um receptor sem nome ou com um nome longo demais");
-        else if (isStandardReceiverName(name))
-            reader.fail(
-                "traz um receptor próprio com o nome de um receptor do padrão, " + quote(name));
+        else if (isStandardReceiverName(receiver.name))
+            reader.fail("traz um receptor próprio com o nome de um receptor do padrão, " + name);
         else if (value.keys.empty())
-            reader.fail("traz " + description + " sem nenhuma taxa");
+            reader.fail("traz o receptor " + name + " sem nenhuma taxa");
         else if (value.keys.size() > receiverMaxRates)
-            reader.fail("traz " + description + " com mais de " + std::to_string(receiverMaxRates)
-                + " taxas");
+            reader.fail("traz o receptor " + name + " com mais de "
+                + std::to_string(receiverMaxRates) + " taxas");
         for (std::size_t i = 0; i < value.keys.size() && !reader.error; ++i) {
-            const std::string &rate = value.keys[i];
+            const std::string rate = NumText::cleanedName(value.keys[i]);
             if (rate.empty() || NumText::utf16Length(rate) > rateNameMaxLength) {
                 reader.fail(
-                    "traz em " + description + " uma taxa sem nome ou com um nome longo demais");
+                    "traz no receptor " + name + " uma taxa sem nome ou com um nome longo demais");
+                break;
+            }
+            const auto same = std::find_if(receiver.rates.begin(), receiver.rates.end(),
+                [&rate](const ReceiverRate &r) { return r.name == rate; });
+            if (same != receiver.rates.end()) {
+                reader.fail("traz no receptor " + name + " a taxa " + quote(rate) + " duas vezes");
                 break;
             }
             const std::string where =
-                "a sensibilidade da taxa " + quote(rate) + " de " + description;
+                "a sensibilidade da taxa " + quote(rate) + " do receptor " + name;
             const std::optional<double> sensitivity = reader.number(value.values[i], where);
             if (!sensitivity)
                 break;
             if (*sensitivity < weakestSensitivityDbm || *sensitivity > strongestSensitivityDbm) {
                 reader.fail("traz " + where + " fora de -120 a -20 dBm");
+                break;
+            }
+            if (!receiver.rates.empty() && *sensitivity > receiver.rates.back().sensitivityDbm) {
+                reader.fail("traz " + where + ", " + sensitivityDbmText(*sensitivity)
+                    + " dBm, acima da taxa antes dela, " + quote(receiver.rates.back().name) + " ("
+                    + sensitivityDbmText(receiver.rates.back().sensitivityDbm)
+                    + " dBm): as taxas vão da mais rápida à mais lenta");
                 break;
             }
             receiver.rates.push_back({ rate, *sensitivity });
@@ -550,17 +576,20 @@ namespace {
         const Value *object = reader.fields(root, "reliability", "os dados da confiabilidade");
         if (!object)
             return inputs;
-        inputs.receiverA =
-            reader.text(*object, "receiverA", "o receptor de A", receiverNameMaxLength);
-        inputs.receiverB =
-            reader.text(*object, "receiverB", "o receptor de B", receiverNameMaxLength);
+        inputs.receiverA = NumText::cleanedName(
+            reader.text(*object, "receiverA", "o receptor de A", receiverNameMaxLength));
+        inputs.receiverB = NumText::cleanedName(
+            reader.text(*object, "receiverB", "o receptor de B", receiverNameMaxLength));
         if (const Value *custom =
                 reader.fields(*object, "customReceivers", "os receptores próprios")) {
             if (custom->keys.size() > 2)
                 reader.fail("traz mais de dois receptores próprios");
-            for (std::size_t i = 0; i < custom->keys.size() && !reader.error; ++i)
-                inputs.customReceivers.push_back(
-                    readCustomReceiver(reader, custom->keys[i], custom->values[i]));
+            for (std::size_t i = 0; i < custom->keys.size() && !reader.error; ++i) {
+                Receiver receiver = readCustomReceiver(reader, custom->keys[i], custom->values[i]);
+                if (!reader.error && findReceiver(receiver.name, inputs.customReceivers))
+                    reader.fail("traz o receptor próprio " + quote(receiver.name) + " duas vezes");
+                inputs.customReceivers.push_back(std::move(receiver));
+            }
         }
         for (const auto &[letter, name] :
             { std::pair { 'A', &inputs.receiverA }, std::pair { 'B', &inputs.receiverB } }) {
@@ -640,12 +669,16 @@ std::string toJson(const LinkFile &file)
     return root.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-std::variant<LinkFile, FormatError> parseLinkFile(std::string_view bytes, std::size_t maxTextLength)
+std::variant<LinkFile, FormatError> parseLinkFile(std::string_view bytes)
 {
     Builder builder;
     nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &builder);
     if (builder.refusal)
         return FormatError { *builder.refusal };
+    // The parser takes a NUL byte outside a text for the end of the file, and would not see what
+    // follows it (one inside a text is refused above, as a control character).
+    if (bytes.find('\0') != std::string_view::npos)
+        return FormatError { "não é um enlace do lumo (traz um caractere nulo)" };
     const Value &root = builder.root;
     const Value *format = root.field("format");
     if (root.kind != Value::Kind::Fields || !format || format->kind != Value::Kind::Text
@@ -667,15 +700,16 @@ std::variant<LinkFile, FormatError> parseLinkFile(std::string_view bytes, std::s
             + " do formato de enlace, e este lumo lê as versões 1 a 3" };
     }
 
-    Reader reader(maxTextLength);
+    Reader reader;
     LinkFile file;
-    const std::string separator = reader.text(root, "decimalSeparator", "o separador decimal");
+    const std::string separator =
+        reader.text(root, "decimalSeparator", "o separador decimal", siteBoxMaxLength);
     if (!reader.error && separator != "," && separator != ".")
         reader.fail("traz o separador decimal " + quote(separator) + ", que não é \",\" nem \".\"");
     if (!reader.error)
         file.separator = separator.front();
-    file.inputs.distanceText = reader.text(root, "distance", "a distância em km");
-    file.inputs.frequencyText = reader.text(root, "frequency", "a frequência em GHz");
+    file.inputs.distanceText = reader.text(root, "distance", "a distância em km", boxMaxLength);
+    file.inputs.frequencyText = reader.text(root, "frequency", "a frequência em GHz", boxMaxLength);
     file.inputs.stationA = readStation(reader, root, "stationA");
     file.inputs.stationB = readStation(reader, root, "stationB");
     if (read >= 2)
@@ -692,6 +726,42 @@ std::variant<LinkFile, FormatError> parseLinkFile(std::string_view bytes, std::s
     if (reader.error)
         return FormatError { *reader.error };
     return file;
+}
+
+std::optional<std::string> tooLongToKeep(const LinkFile &file)
+{
+    std::vector<std::tuple<std::string, const std::string *, std::size_t>> texts {
+        { "a distância em km", &file.inputs.distanceText, boxMaxLength },
+        { "a frequência em GHz", &file.inputs.frequencyText, boxMaxLength },
+    };
+    for (const auto &[station, name] : { std::pair { &file.inputs.stationA, "stationA" },
+             std::pair { &file.inputs.stationB, "stationB" } }) {
+        for (const TextField &field : stationTexts)
+            texts.emplace_back(std::string(field.description) + " " + stationName(name),
+                &(station->*field.member), boxMaxLength);
+    }
+    for (const auto &[letter, site] :
+        { std::pair { 'A', &file.ground.siteA }, std::pair { 'B', &file.ground.siteB } }) {
+        for (const SiteField &field : siteFields)
+            texts.emplace_back(std::string(field.description) + " de " + letter,
+                &(site->*field.member), siteBoxMaxLength);
+    }
+    texts.emplace_back("a tabela do terreno", &file.ground.table, tableMaxLength);
+    const ReliabilityInputs &reliability = file.reliability;
+    texts.emplace_back("o receptor de A", &reliability.receiverA, receiverNameMaxLength);
+    texts.emplace_back("o receptor de B", &reliability.receiverB, receiverNameMaxLength);
+    for (const Receiver &receiver : reliability.customReceivers) {
+        texts.emplace_back("o nome do receptor", &receiver.name, receiverNameMaxLength);
+        for (const ReceiverRate &rate : receiver.rates)
+            texts.emplace_back("o nome da taxa", &rate.name, rateNameMaxLength);
+    }
+    texts.emplace_back("a zona de chuva", &reliability.rainZone, siteBoxMaxLength);
+    texts.emplace_back("a taxa de chuva", &reliability.rainRateText, siteBoxMaxLength);
+    for (const auto &[description, text, most] : texts) {
+        if (const std::optional<std::string> why = tooLong(*text, most))
+            return description + " está " + *why;
+    }
+    return std::nullopt;
 }
 
 LinkFile withSeparator(const LinkFile &file, char separator)

@@ -8,12 +8,19 @@
 // the format's version, as UTF-8 JSON. Files of versions 1 and 2 still open, with the defaults for
 // what they lack. toJson writes a LinkFile; parseLinkFile reads one back
 // and refuses, with the reason in Portuguese, anything this program would not have written: not
-// JSON (a raw control character or a lone surrogate inside a text included), a field given twice,
-// another format or version, a missing, unknown or mistyped field, both boxes of a pair ticked, a
-// text longer than the window's boxes take. withSeparator turns the number texts typed with one
-// separator into the other. Reading and writing the file on disk is link/format/linkfile.h.
+// JSON (a raw control character, a lone surrogate inside a text or a NUL byte anywhere included),
+// anything after the closing brace, a field given twice, another format or version, a missing,
+// unknown or mistyped field (a group of more fields than the format has is refused as soon as it
+// is met), both boxes of a pair ticked, a text longer than its box takes, a custom receiver that
+// could not have been typed. Each text has one limit, its box's, which the window's box, the
+// writer (tooLongToKeep) and the reader share. Receivers' and rates' names are cleaned as the
+// program keeps them (NumText::cleanedName) before they are compared. withSeparator turns the
+// number texts typed with one separator into the other; the sensitivities of custom receivers
+// are JSON numbers, the same on every desktop. Reading and writing the file on disk is
+// link/format/linkfile.h.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,8 +43,10 @@ struct LinkFile
 
 inline constexpr int linkFileVersion = 3; // what this program writes; it reads 1 to 3
 
-// The most characters (UTF-16 units) a box of the budget takes, and the texts a file holds: the
-// budget's boxes, the sites' and the table.
+// The most characters (UTF-16 units) a box of the budget takes (a line box's own limit), and the
+// texts a file holds: the budget's boxes, the sites' and the table. The sites' boxes, the rain
+// rate's and the table take Link::siteBoxMaxLength and Link::tableMaxLength (link/ground/ground.h),
+// the receivers' names Link::receiverNameMaxLength and Link::rateNameMaxLength.
 inline constexpr std::size_t boxMaxLength = 32767;
 inline constexpr std::size_t budgetTexts = 14;
 inline constexpr std::size_t siteTexts = 6;
@@ -64,9 +73,11 @@ struct FormatError
     std::string reason;
 };
 
-// `maxTextLength` is the most UTF-16 units a box of the window takes.
-std::variant<LinkFile, FormatError> parseLinkFile(
-    std::string_view bytes, std::size_t maxTextLength = boxMaxLength);
+std::variant<LinkFile, FormatError> parseLinkFile(std::string_view bytes);
+
+// Why the inputs cannot be kept in a file that opens again: the first text longer than its box
+// takes ("a tabela do terreno está com 70000 caracteres, e a caixa aceita até 65536"), or nothing.
+std::optional<std::string> tooLongToKeep(const LinkFile &file);
 
 // The same inputs with number texts typed with `separator`: each text that reads as a number with
 // the file's separator has that separator replaced; model names and other texts stay as typed.

@@ -88,15 +88,12 @@ std::string customReceiversJson(const std::vector<Receiver> &receivers)
             rates.push_back({ { rateKey, rate.name }, { sensitivityKey, rate.sensitivityDbm } });
         list.push_back({ { nameKey, receiver.name }, { ratesKey, std::move(rates) } });
     }
-    const Json file = { { receiversKey, std::move(list) } };
-    return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return list.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::variant<std::vector<Receiver>, ReceiversFormatError> parseCustomReceivers(
     std::string_view bytes)
 {
-    if (bytes.size() > receiversFileMaxBytes)
-        return ReceiversFormatError { "o arquivo passa de 1 MiB" };
     // The keys of each open object, to refuse a field given twice (the parser keeps the last).
     std::vector<std::set<std::string>> open;
     std::optional<std::string> repeated;
@@ -117,12 +114,16 @@ std::variant<std::vector<Receiver>, ReceiversFormatError> parseCustomReceivers(
     if (repeated)
         return ReceiversFormatError { "o campo " + NumText::quoted(*repeated)
             + " aparece duas vezes" };
-    if (auto error = fieldsError(file, { receiversKey }, "o arquivo"))
-        return ReceiversFormatError { *error };
-    if (!file[receiversKey].is_array())
+    // The older form: the list inside an object.
+    if (!file.is_array()) {
+        if (auto error = fieldsError(file, { receiversKey }, "o texto"))
+            return ReceiversFormatError { *error };
+    }
+    const Json &list = file.is_array() ? file : file[receiversKey];
+    if (!list.is_array())
         return ReceiversFormatError { "os receptores não são uma lista" };
     std::vector<Receiver> receivers;
-    for (const Json &json : file[receiversKey]) {
+    for (const Json &json : list) {
         std::variant<Receiver, ReceiversFormatError> receiver = receiverOf(json, receivers.size());
         if (const auto *error = std::get_if<ReceiversFormatError>(&receiver))
             return *error;

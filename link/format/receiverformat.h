@@ -1,14 +1,17 @@
 #pragma once
 
-// The user's own receivers in the settings file, with no toolkit, as UTF-8 JSON:
+// The user's own receivers in the settings file, with no toolkit, as UTF-8 JSON kept under the
+// settings' key "receptores":
 //
-//     {"receptores": [{"nome": "Meu rádio",
-//                      "taxas": [{"taxa": "54 Mbps", "sensibilidade": -74.0}, …]}, …]}
+//     [{"nome": "Meu rádio", "taxas": [{"taxa": "54 Mbps", "sensibilidade": -74.0}, …]}, …]
 //
-// each receiver with its name and its rates, fastest first, each sensitivity in dBm.
-// parseCustomReceivers refuses, with the reason in Portuguese, anything this program would not
-// have written: not JSON, a field given twice, a missing, unknown or mistyped field, a receiver
-// that readReceiver would refuse (naming the receiver and the row) or two of the same name.
+// each receiver with its name and its rates, fastest first, each sensitivity in dBm, a JSON
+// number (the same on every desktop). Older versions kept the list inside an object,
+// {"receptores": […]}, written as a JSON text in a JSON string; parseCustomReceivers still reads
+// that text. It refuses, with the reason in Portuguese, anything this program would not have
+// written: not JSON, a field given twice, a missing, unknown or mistyped field, a receiver that
+// checkedReceiver would refuse (naming the receiver and the row) or two of the same name once
+// cleaned.
 
 #include <cstddef>
 #include <string>
@@ -20,9 +23,7 @@
 
 namespace Link {
 
-inline constexpr std::size_t receiversFileMaxBytes = 1024 * 1024;
-
-// Indented UTF-8 JSON ending in a line feed.
+// Compact UTF-8 JSON: the list.
 std::string customReceiversJson(const std::vector<Receiver> &receivers);
 
 // Why the receivers are refused, to follow "Os receptores personalizados não podem ser lidos: ".

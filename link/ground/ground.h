@@ -35,6 +35,19 @@ struct GroundInputs
     friend bool operator==(const GroundInputs &, const GroundInputs &) = default;
 };
 
+// What a trace is asked for: the page's boxes, the calculator's frequency and distance as typed,
+// the separator they are read with, and the elevation model's folder (empty when none is
+// chosen). Two equal requests trace the same profile.
+struct TraceRequest
+{
+    GroundInputs inputs;
+    std::string frequencyText; // "Frequência em GHz" of the calculator
+    std::string distanceText; // "Distância em KM" of the calculator: the loss line uses it
+    char separator = ',';
+    std::string folder;
+    friend bool operator==(const TraceRequest &, const TraceRequest &) = default;
+};
+
 // The most characters a site's box takes, and the table.
 inline constexpr std::size_t siteBoxMaxLength = 64;
 inline constexpr std::size_t tableMaxLength = 65536;

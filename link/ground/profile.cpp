@@ -130,6 +130,11 @@ ProfileResult analyseProfile(const ProfileInput &input)
     return result;
 }
 
+double raiseWrittenM(double metres)
+{
+    return std::ceil(metres * 100 * (1 - 1e-12)) / 100;
+}
+
 double knifeEdgeLossDb(double nu)
 {
     if (!(nu > -0.78))

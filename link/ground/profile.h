@@ -77,6 +77,11 @@ struct ProfileResult
 // within a billionth of the zone, so that raising the antennas by the heights found clears it.
 ProfileResult analyseProfile(const ProfileInput &input);
 
+// A height to raise an antenna by as the pages write it: rounded up to the centimetre, so that
+// typed back it clears what it says. The trillionth less keeps a whole number of centimetres,
+// off by its last bit, from taking one more.
+double raiseWrittenM(double metres);
+
 // J(ν) of ITU-R P.526: 6.9 + 20·log10(sqrt((ν−0.1)²+1) + ν − 0.1) for ν > −0.78, else 0.
 double knifeEdgeLossDb(double nu);
 

@@ -121,24 +121,24 @@ namespace {
         return from + (to - from) * share;
     }
 
-    // The table's ground and what stands on it at `km`: straight between the typed points around
-    // it, held beyond the first and the last. `next` is the first typed point beyond the last
-    // distance asked for; distances are asked in rising order.
-    ProfileSample heightsAt(const std::vector<ProfileSample> &table, double km, std::size_t &next)
+    // The table's ground at `km`: straight between the typed points around it, held beyond the
+    // first and the last. Nothing stands there: what a row puts stands at that row's distance
+    // alone. `next` is the first typed point beyond the last distance asked for; distances are
+    // asked in rising order.
+    ProfileSample groundAt(const std::vector<ProfileSample> &table, double km, std::size_t &next)
     {
         while (next < table.size() && table[next].distanceKm <= km)
             ++next;
         if (table.empty())
             return { km, 0, 0 };
         if (next == 0)
-            return { km, table.front().groundM, table.front().clutterM };
+            return { km, table.front().groundM, 0 };
         if (next == table.size())
-            return { km, table.back().groundM, table.back().clutterM };
+            return { km, table.back().groundM, 0 };
         const ProfileSample &before = table[next - 1];
         const ProfileSample &after = table[next];
         const double share = (km - before.distanceKm) / (after.distanceKm - before.distanceKm);
-        return { km, between(before.groundM, after.groundM, share),
-            between(before.clutterM, after.clutterM, share) };
+        return { km, between(before.groundM, after.groundM, share), 0 };
     }
 
 } // namespace
@@ -199,7 +199,7 @@ std::vector<ProfileSample> groundFromTable(
         : std::max<std::size_t>(1, static_cast<std::size_t>(wanted));
     samples.reserve(intervals + 1 + table.size());
 
-    std::size_t next = 0; // for heightsAt
+    std::size_t next = 0; // for groundAt
     std::size_t typed = 0; // the next typed point to place
     while (typed < table.size() && !(table[typed].distanceKm > 0))
         ++typed;
@@ -216,7 +216,7 @@ std::vector<ProfileSample> groundFromTable(
             samples.back().distanceKm = km;
             continue;
         }
-        samples.push_back(heightsAt(table, km, next));
+        samples.push_back(groundAt(table, km, next));
     }
     return samples;
 }

@@ -3,8 +3,10 @@
 // The ground as a table the user types or pastes: one row per point, its distance from A (km), the
 // ground's height (m) and, if anything stands there, its height (m), separated by tabs or
 // semicolons (or commas when the decimal separator is a point), numbers with the user's decimal
-// separator. Without an elevation model the ground and what stands on it run straight between the
-// typed points; with one, what stands at each typed point stands on the model's ground there.
+// separator. Without an elevation model the ground runs straight between the typed points; with
+// one, the model gives the ground. Either way, what a row puts (a tree, a building) stands at that
+// row's distance and nowhere else, so the same table gives the same obstacles with or without a
+// model.
 
 #include <string>
 #include <string_view>
@@ -31,13 +33,13 @@ struct TableError
 std::variant<std::vector<ProfileSample>, TableError> readProfileTable(
     std::string_view text, char separator, double pathKm);
 
-// The table alone, from A to B over `distanceKm`: the ground and what stands on it run straight
-// between the typed points (and hold the nearest one's heights before the first and after the
-// last). The samples are an even grid from A to B, every 10 m (more widely beyond 100 km: at most
-// 10000 grid points), and the typed points within the path among them, so that the worst point
-// between two typed points, where the clearance's parabola may dip, is found to well within a
-// millimetre. No samples when `distanceKm` is not above 0; flat ground at sea level for an empty
-// table.
+// The table alone, from A to B over `distanceKm`: the ground runs straight between the typed points
+// (and holds the nearest one's height before the first and after the last); what stands on a
+// row stands at its distance only. The samples are an even grid from A to B, every 10 m (more
+// widely beyond 100 km: at most 10000 grid points), and the typed points within the path among
+// them, so that the worst point between two typed points, where the clearance's parabola may dip,
+// is found to well within a millimetre. No samples when `distanceKm` is not above 0; flat ground at
+// sea level for an empty table.
 std::vector<ProfileSample> groundFromTable(
     const std::vector<ProfileSample> &table, double distanceKm);
 

@@ -15,15 +15,24 @@ namespace {
 
     std::string raise(double metres)
     {
-        return "+" + fixed(metres, 2) + " m";
+        return "+" + fixed(raiseWrittenM(metres), 2) + " m";
+    }
+
+    // An azimuth to a tenth of a degree, within [0, 360): 359.97° is 0.0°.
+    std::string azimuth(double degrees)
+    {
+        double tenths = std::round(degrees * 10);
+        if (tenths >= 3600 || tenths <= -0.5)
+            tenths = std::fmod(std::fmod(tenths, 3600) + 3600, 3600);
+        return fixed(tenths / 10, 1);
     }
 
 } // namespace
 
 std::string geometryText(const SitesGeometry &g)
 {
-    return "Distância " + fixed(g.distanceKm, 3) + " km; azimute em A " + fixed(g.azimuthAtADeg, 1)
-        + "°, em B " + fixed(g.azimuthAtBDeg, 1) + "°";
+    return "Distância " + fixed(g.distanceKm, 3) + " km; azimute em A " + azimuth(g.azimuthAtADeg)
+        + "°, em B " + azimuth(g.azimuthAtBDeg) + "°";
 }
 
 std::string worstPointText(const ProfileResult &p)
@@ -69,7 +78,7 @@ std::vector<std::string> profileLines(
     const ProfileResult &p = traced.result;
     return {
         geometryText(traced.geometry) + "; terreno: " + traced.source
-            + "; k = " + refractionText(traced.inputs.refraction) + "; "
+            + "; k = " + refractionText(traced.request.inputs.refraction) + "; "
             + fixed(traced.frequencyGhz, 3) + " GHz",
         "Veredito: " + verdictText(p.verdict),
         "Pior ponto: " + worstPointText(p),

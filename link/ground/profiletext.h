@@ -15,11 +15,11 @@
 
 namespace Link {
 
-// A profile as it was traced: the page's inputs as they were read, the frequency its Fresnel zone
-// was drawn at, the sites' geometry, where its ground came from, and the result.
+// A profile as it was traced: what it was asked for, the frequency its Fresnel zone was drawn at,
+// the sites' geometry, where its ground came from, and the result.
 struct TracedProfile
 {
-    GroundInputs inputs;
+    TraceRequest request;
     double frequencyGhz = 0;
     SitesGeometry geometry;
     std::string source; // "modelo de elevação", "tabela", "modelo de elevação e tabela"

@@ -71,8 +71,8 @@ WorkingSection profileWorking(const TracedProfile &traced, char s)
     const ProfilePoint &w = p.points[p.worst];
     const ProfilePoint &a = p.points.front();
     const ProfilePoint &b = p.points.back();
-    const double k = refractionFactor(traced.inputs.refraction);
-    const std::string kText = factorExpression(traced.inputs.refraction);
+    const double k = refractionFactor(traced.request.inputs.refraction);
+    const std::string kText = factorExpression(traced.request.inputs.refraction);
     const long double d1 = (static_cast<long double>(w.distanceKm) - a.distanceKm) * 1000;
     const long double path = (static_cast<long double>(b.distanceKm) - a.distanceKm) * 1000;
     const long double lambdaExact =
@@ -106,7 +106,7 @@ WorkingSection profileWorking(const TracedProfile &traced, char s)
         + workingNumber(w.distanceKm, 2, s) + " km de A, num caminho de " + d + " m: d1 = " + x
         + " m, d2 = " + y + " m (no perfil: " + worstPointText(p) + ")"));
     lines.push_back(workedLine({ "Curvatura da Terra", "d1 × d2 ÷ (2 × k × R)",
-        "k = " + std::string(refractionText(traced.inputs.refraction)) + " e R = 6371000 m",
+        "k = " + std::string(refractionText(traced.request.inputs.refraction)) + " e R = 6371000 m",
         { x + " × " + y + " ÷ (2 × " + kText + " × 6371000)" }, workingNumber(w.bulgeM, 2, s), "m",
         {}, {} }));
     lines.push_back(workedLine({ "Linha de visada", "topo de A + (topo de B − topo de A) × d1 ÷ d",

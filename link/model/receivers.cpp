@@ -50,9 +50,9 @@ namespace {
         return std::nullopt;
     }
 
-    // The checks on one row, its rate name already trimmed, in the order the user reads the row:
-    // the name, then the sensitivity (none when its text is not a number); `shown` is the
-    // sensitivity as the message quotes it.
+    // The checks on one row, its rate name already cleaned, in the order the user reads the row:
+    // the name, then the sensitivity (none when its text is not a number), which may not rise
+    // above the row before's; `shown` is the sensitivity as the message quotes it.
     std::optional<ReceiverError> rowError(const std::vector<ReceiverRate> &earlier,
         const std::string &rateName, std::optional<double> sensitivityDbm, const std::string &shown)
     {
@@ -72,6 +72,11 @@ namespace {
         if (*sensitivityDbm < weakestSensitivityDbm || *sensitivityDbm > strongestSensitivityDbm)
             return ReceiverError { row + "a sensibilidade " + shown
                 + " fica fora de -120 a -20 dBm." };
+        if (!earlier.empty() && *sensitivityDbm > earlier.back().sensitivityDbm)
+            return ReceiverError { row + "a sensibilidade " + shown + " passa a da linha "
+                + std::to_string(earlier.size()) + " (" + numberText(earlier.back().sensitivityDbm)
+                + " dBm). As taxas vão da mais rápida à mais lenta, e a sensibilidade não sobe de "
+                  "uma linha para a seguinte." };
         return std::nullopt;
     }
 
@@ -141,7 +146,7 @@ std::variant<Receiver, ReceiverError> readReceiver(
     std::string_view name, const std::vector<ReceiverRowText> &rows, char separator)
 {
     Receiver receiver;
-    receiver.name = std::string(trimmed(name));
+    receiver.name = NumText::cleanedName(name);
     if (auto error = nameError(receiver.name))
         return *error;
     if (rows.empty())
@@ -153,7 +158,7 @@ std::variant<Receiver, ReceiverError> readReceiver(
         try {
             sensitivity = NumText::strToFloat(row.sensitivityText, separator);
         } catch (const NumText::Error &) { }
-        std::string rateName(trimmed(row.rateName));
+        std::string rateName = NumText::cleanedName(row.rateName);
         if (auto error = rowError(receiver.rates, rateName, sensitivity,
                 NumText::quoted(trimmed(row.sensitivityText))))
             return *error;
@@ -162,10 +167,51 @@ std::variant<Receiver, ReceiverError> readReceiver(
     return receiver;
 }
 
+std::vector<std::pair<std::string, std::string>> joinCustomReceivers(
+    std::vector<Receiver> &offered, ReliabilityInputs &link)
+{
+    std::vector<std::pair<std::string, std::string>> renamed;
+    const auto taken = [&](const std::string &name) {
+        if (findReceiver(name, offered))
+            return true;
+        return std::any_of(link.customReceivers.begin(), link.customReceivers.end(),
+            [&name](const Receiver &r) { return r.name == name; });
+    };
+    for (Receiver &receiver : link.customReceivers) {
+        const Receiver *same = findReceiver(receiver.name, offered);
+        if (same && *same == receiver)
+            continue;
+        if (same) {
+            std::string name;
+            for (int n = 2; name.empty() || taken(name); ++n) {
+                const std::string suffix = " (" + std::to_string(n) + ")";
+                std::string base = receiver.name;
+                // Cut a character at a time: its continuation bytes, then its first.
+                while (!base.empty()
+                    && NumText::utf16Length(base) + suffix.size() > receiverNameMaxLength) {
+                    while (
+                        (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80 && base.size() > 1)
+                        base.pop_back();
+                    base.pop_back();
+                }
+                name = NumText::cleanedName(base) + suffix;
+            }
+            for (std::string *station : { &link.receiverA, &link.receiverB }) {
+                if (*station == receiver.name)
+                    *station = name;
+            }
+            renamed.emplace_back(receiver.name, name);
+            receiver.name = name;
+        }
+        offered.push_back(receiver);
+    }
+    return renamed;
+}
+
 std::variant<Receiver, ReceiverError> checkedReceiver(const Receiver &receiver)
 {
     Receiver checked;
-    checked.name = std::string(trimmed(receiver.name));
+    checked.name = NumText::cleanedName(receiver.name);
     if (auto error = nameError(checked.name))
         return *error;
     if (receiver.rates.empty())
@@ -173,7 +219,7 @@ std::variant<Receiver, ReceiverError> checkedReceiver(const Receiver &receiver)
     if (receiver.rates.size() > receiverMaxRates)
         return ReceiverError { tooManyRates };
     for (const ReceiverRate &rate : receiver.rates) {
-        std::string rateName(trimmed(rate.name));
+        std::string rateName = NumText::cleanedName(rate.name);
         if (auto error = rowError(checked.rates, rateName, rate.sensitivityDbm,
                 numberText(rate.sensitivityDbm) + " dBm"))
             return *error;

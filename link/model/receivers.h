@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,12 +44,22 @@ struct ReceiverError
     std::string reason;
 };
 
-// The names are taken without their leading and trailing blanks; rows stay in the order typed,
-// which is read as fastest first. Refused: an empty name or a standard receiver's, no rows, a row
-// with an empty or repeated rate name, or a sensitivity that is not a number or lies outside
-// -120..-20 dBm.
+// The names are taken cleaned (NumText::cleanedName: no control, direction or zero-width
+// character, no blank at either end), and compared so; rows stay in the order typed, fastest
+// first. Refused: an empty name or a standard receiver's, no rows, a row with an empty or repeated
+// rate name, a sensitivity that is not a number or lies outside -120..-20 dBm, or one above the
+// row before's (a slower rate never needs more signal; two rates may need the same, as datasheets
+// often give).
 std::variant<Receiver, ReceiverError> readReceiver(
     std::string_view name, const std::vector<ReceiverRowText> &rows, char separator);
+
+// A link's custom receivers joining those `offered` (the user's own and those of links opened
+// before): one equal to an offered receiver is that one; one that has an offered receiver's name
+// but other rates joins under the first free name "nome (2)", "nome (3)", … (the name cut to
+// fit), and the link's stations follow it, so neither receiver is lost or changed. Gives the
+// names changed: each as the link names it, then as it is now offered.
+std::vector<std::pair<std::string, std::string>> joinCustomReceivers(
+    std::vector<Receiver> &offered, ReliabilityInputs &link);
 
 // The same checks on a receiver already held as numbers (one read from the settings file).
 std::variant<Receiver, ReceiverError> checkedReceiver(const Receiver &receiver);

@@ -372,7 +372,7 @@ ReportPage reportPageOf(const Computation &computation, const QString &date,
             QPainter &painter, const QRectF &area) { drawLevelChart(painter, area, analysis); },
         {}, {}, {}, std::move(working) };
     if (profile) {
-        const GroundInputs &in = profile->inputs;
+        const GroundInputs &in = profile->request.inputs;
         const auto site = [](char letter, const SiteInputs &s) {
             return std::string("Estação ") + letter + ": latitude " + s.latitude + ", longitude "
                 + s.longitude + ", antena a " + s.antennaHeight + " m do solo";

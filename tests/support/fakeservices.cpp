@@ -1,5 +1,7 @@
 #include "tests/support/fakeservices.h"
 
+#include "platform/elevation.h"
+
 Platform::Services FakeServices::services()
 {
     Platform::Services s;
@@ -38,13 +40,22 @@ Platform::Services FakeServices::services()
     };
     s.print = [this](const QString &title, const Platform::DrawPages &draw) {
         events << QStringLiteral("print ") + title;
-        return Platform::printOutcome(printer ? printer(draw) : Platform::PrintReport {});
+        return Platform::finishPrint(
+            printer ? printer(draw) : Platform::PrintReport {}, title, draw);
     };
     s.setting = [this](const QString &key) { return settings.value(key); };
     s.keepSetting = [this](const QString &key, const QString &value) -> std::optional<QString> {
         settings.insert(key, value);
         events << QStringLiteral("setting %1 %2").arg(key, value);
         return std::nullopt;
+    };
+    s.keepSettingJson = [this](const QString &key, const QString &json) -> std::optional<QString> {
+        settings.insert(key, json);
+        events << QStringLiteral("setting %1 %2").arg(key, json);
+        return std::nullopt;
+    };
+    s.openElevationModel = [this](const QString &folder) {
+        return elevationModel ? elevationModel(folder) : Platform::openElevationModel(folder);
     };
     return s;
 }

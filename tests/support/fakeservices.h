@@ -32,6 +32,8 @@ struct FakeServices
     QList<int> answers;
     QList<Platform::Question> questions;
     QMap<QString, QString> settings; // what the machine keeps
+    // The elevation model of a folder; none set: the machine's reader, over the folder's tiles.
+    std::function<std::unique_ptr<Platform::ElevationModel>(const QString &folder)> elevationModel;
 
     Platform::Services services();
 };

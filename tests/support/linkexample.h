@@ -10,7 +10,8 @@
 // 5 km at 2,4 GHz; A 100 mW, 24 dBi, 10 m of LMR400, a spark gap, 2 connectors; B 20 dBm, 24 dBi,
 // 5 m of RGC213, no spark gap, 3 connectors: a link level of -54.09 dB. Typed in along the chain
 // as a user does it, each click landing on whatever lies at its place.
-inline void typeCatalogueExample(QWidget *form5, const QString &frequency = QStringLiteral("2,4"))
+inline void typeCatalogueExample(QWidget *form5, const QString &frequency = QStringLiteral("2,4"),
+    const QString &distance = QStringLiteral("5"))
 {
     // Typed over the selected text: deleting the frequency first would be refused.
     const auto type = [form5](const char *name, const QString &text) {
@@ -20,7 +21,7 @@ inline void typeCatalogueExample(QWidget *form5, const QString &frequency = QStr
     const auto pick = [form5](const char *name, const char *item) {
         pickItem(control<QComboBox>(form5, name), QString::fromLatin1(item));
     };
-    type("Edit1", QStringLiteral("5"));
+    type("Edit1", distance);
     type("Edit2", frequency);
     press("CheckBox1");
     type("Edit3", QStringLiteral("100"));

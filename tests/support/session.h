@@ -141,6 +141,10 @@ class Generator
 public:
     Generator(quint32 seed, char separator);
     Action next(const Driver &driver);
+    // Plans a whole entry of the calculator's inputs that computes, then "Calcular": the next
+    // actions are its steps.
+    void planEntry(const Driver &driver) { planCompleteEntry(driver); }
+    bool planning() const { return !m_plan.empty(); }
 
 private:
     Action inMainWindow(const Driver &driver);
