@@ -11,7 +11,6 @@
 #include <variant>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,12 +18,12 @@
 #include "link/format/linkfile.h"
 #include "link/model/computation.h"
 #include "link/paper/linkreport.h"
+#include "tests/support/fifo.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 #include "tests/support/smalldisk.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,13 +137,12 @@ TEST_F(Files, AboveTheLimitOrNotAPlainFileIsRefusedUnread)
     EXPECT_TRUE(
         errorOf(Link::readLinkFile(path("huge.enlace"), Link::boxMaxLength)).contains(tooLarge));
 
-    ASSERT_EQ(mkfifo(path("pipe.enlace").toLocal8Bit().constData(), 0600), 0);
+    Fifo pipe(path("pipe.enlace"), QByteArray::fromStdString(Link::toJson(catalogueFile())));
+    ASSERT_TRUE(pipe.isValid());
     const QString notPlain = QStringLiteral("não é um arquivo comum");
-    QElapsedTimer pipeTime;
-    pipeTime.start();
     EXPECT_TRUE(
         errorOf(Link::readLinkFile(path("pipe.enlace"), Link::boxMaxLength)).contains(notPlain));
-    EXPECT_LT(pipeTime.elapsed(), 10000) << "waited on the pipe";
+    EXPECT_TRUE(pipe.unread()) << "the pipe was read";
     EXPECT_TRUE(errorOf(Link::readLinkFile(QStringLiteral("/dev/zero"), Link::boxMaxLength))
                     .contains(notPlain));
     EXPECT_TRUE(errorOf(Link::readLinkFile(folder.path(), Link::boxMaxLength)).contains(notPlain));
