@@ -1,9 +1,10 @@
 // What a profile costs over four 1" SRTM tiles (3601 x 3601 cells each) that meet at 23°S 46°W,
 // written by this program into a temporary folder: a path of 50 km across their corner, sampled at
 // the tiles' cell size (about 1,750 points), read through the elevation model's module as the page
-// reads it. Prints the loading of the module with GDAL (once a process), the first profile of the
-// process, and the medians over the runs of the first profile of a new model (its tiles opened)
-// and of a later profile (its tiles open). The tiles are in the system's file cache, as they are
+// reads it. Prints the loading of the module (once a process), the first profile with an empty
+// cache (the decoder, a child process, turns each of the four tiles into a grid), and the medians
+// over the runs of the first profile of a new model (the grids found in the cache) and of a later
+// profile (the grids open). The tiles and the grids are in the system's file cache, as they are
 // once the user has opened them. Run by hand:
 //   build/test/bench/elevation_bench [runs]
 #include <algorithm>
@@ -89,14 +90,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     QTemporaryDir folder;
-    if (!folder.isValid() || !BenchTiles::writeTiles(folder.path())) {
+    QTemporaryDir cache;
+    if (!folder.isValid() || !cache.isValid() || !BenchTiles::writeTiles(folder.path())) {
         std::fprintf(stderr, "the tiles could not be written\n");
         return 1;
     }
+    Platform::ElevationReaderSetup setup;
+    setup.cacheFolder = cache.path();
     const Path path;
 
     const Clock::time_point start = Clock::now();
-    auto first = Platform::openElevationModel(folder.path());
+    auto first = Platform::openElevationModel(folder.path(), setup);
     const Clock::time_point loaded = Clock::now();
     const std::size_t points = profile(*first, path);
     const Clock::time_point read = Clock::now();
@@ -106,7 +110,7 @@ int main(int argc, char **argv)
     std::vector<double> later;
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point opening = Clock::now();
-        auto model = Platform::openElevationModel(folder.path());
+        auto model = Platform::openElevationModel(folder.path(), setup);
         profile(*model, path);
         const Clock::time_point opened = Clock::now();
         profile(*model, path);
@@ -117,13 +121,13 @@ int main(int argc, char **argv)
 
     std::printf(
         "four 1\" tiles, a path of %.1f km, %zu points, %d runs\n", path.km(), points, runs);
-    std::printf("module and GDAL loaded:              %7.1f ms\n", milliseconds(loaded - start));
-    std::printf("first profile of the process:        %7.1f ms\n", milliseconds(read - loaded));
+    std::printf("module loaded, folder listed:        %7.1f ms\n", milliseconds(loaded - start));
+    std::printf("first profile, four tiles decoded:   %7.1f ms\n", milliseconds(read - loaded));
     const Spread opened = spread(fresh);
     std::printf("first profile of a model, median:    %7.1f ms (%.1f to %.1f)\n", opened.median,
         opened.least, opened.most);
     const Spread open = spread(later);
-    std::printf("later profile, tiles open, median:   %7.1f ms (%.1f to %.1f)\n", open.median,
+    std::printf("later profile, grids open, median:   %7.1f ms (%.1f to %.1f)\n", open.median,
         open.least, open.most);
     return 0;
 }

@@ -4,7 +4,8 @@
 // profile is read; the longest time between two of its ticks is the longest the window could not
 // answer. Prints, for the first profile (the module loaded, the tiles opened) and the later ones
 // (the model kept open), the time from the click to the verdict and the longest stop, medians and
-// extremes over the runs. Run by hand:
+// extremes over the runs. The first profile decodes the four tiles into grids, in a cache folder of
+// this run's own. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/test/bench/lumo_profilegaps [runs]
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,6 +76,9 @@ void print(const char *what, std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    // The page keeps its grids in the user's cache folder: this run's go in a folder of its own.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     QTemporaryDir folder;

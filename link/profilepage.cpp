@@ -40,10 +40,11 @@ public:
         : m_model(model)
     { }
 
-    std::variant<double, Link::GroundFailure> cellSizeM(const Link::Site &site) override
+    std::variant<double, Link::GroundFailure> cellSizeM(
+        const Link::Site &site, const std::atomic<bool> *abandoned) override
     {
         std::variant<double, Platform::GroundFailure> cell =
-            m_model.cellSizeM({ site.latitudeDeg, site.longitudeDeg });
+            m_model.cellSizeM({ site.latitudeDeg, site.longitudeDeg }, abandoned);
         if (const auto *failure = std::get_if<Platform::GroundFailure>(&cell))
             return failureOf(*failure);
         return std::get<double>(cell);

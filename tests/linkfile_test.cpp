@@ -18,12 +18,12 @@
 #include "link/format/linkfile.h"
 #include "link/model/computation.h"
 #include "link/paper/linkreport.h"
+#include "tests/support/fifo.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 #include "tests/support/smalldisk.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,10 +134,11 @@ TEST_F(Files, AboveTheLimitOrNotAPlainFileIsRefusedUnread)
     }
     EXPECT_TRUE(errorOf(Link::readLinkFile(path("huge.enlace"))).contains(tooLarge));
 
-    ASSERT_EQ(mkfifo(path("pipe.enlace").toLocal8Bit().constData(), 0600), 0);
+    Fifo pipe(path("pipe.enlace"), QByteArray::fromStdString(Link::toJson(catalogueFile())));
+    ASSERT_TRUE(pipe.isValid());
     const QString notPlain = QStringLiteral("não é um arquivo comum");
-    // A pipe with no writer: a read that waited on it would never return.
     EXPECT_TRUE(errorOf(Link::readLinkFile(path("pipe.enlace"))).contains(notPlain));
+    EXPECT_TRUE(pipe.unread()) << "the pipe was read";
     EXPECT_TRUE(errorOf(Link::readLinkFile(QStringLiteral("/dev/zero"))).contains(notPlain));
     EXPECT_TRUE(errorOf(Link::readLinkFile(folder.path())).contains(notPlain));
     EXPECT_EQ(errorOf(Link::readLinkFile(path("none.enlace"))),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSignalSpy>
@@ -121,12 +122,12 @@ void checkNow(TOnlineIP &monitor)
     ASSERT_TRUE(waitForResult(monitor));
 }
 
-// Runs the event loop until the clock has moved on, so that a timer restarted from here shows
-// more time left than this one.
+// Runs the event loop until the timer has run for 20 ms at least, so that its phase is told apart
+// from an interval started afresh.
 void letTimePass(const TOnlineIP &monitor)
 {
     const int left = monitor.timerRemainingTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.timerRemainingTime() < left; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.timerRemainingTime() < left - 20; }, 5000));
 }
 
 TEST(OnlineIP, StartsOffLineWithNoAddressAndTheTimerRunning)
@@ -338,14 +339,20 @@ TEST_P(StopAndRestart, StopsTheChecksAndRestartsAFullIntervalLater)
     TOnlineIP monitor(nullptr, answers.lookup());
     monitor.setDispatchInterval(60000);
     letTimePass(monitor);
-    const int leftBefore = monitor.timerRemainingTime();
 
     GetParam().stop(monitor);
     EXPECT_FALSE(monitor.timerActive());
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
     GetParam().restart(monitor);
     EXPECT_EQ(monitor.DispatchInterval(), 60000u);
     EXPECT_TRUE(monitor.timerActive());
-    EXPECT_GT(monitor.timerRemainingTime(), leftBefore);
+    // A full interval from the restart, however long the machine took since: what is left and
+    // what has passed make the interval (each counted in whole milliseconds), where the former
+    // phase would fall short by the 20 ms it had run.
+    const int left = monitor.timerRemainingTime();
+    const qint64 passed = sinceRestart.elapsed();
+    EXPECT_GE(left + passed, 60000 - 1) << "left " << left << " ms, " << passed << " ms after";
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineIP, StopAndRestart,

@@ -506,7 +506,8 @@ TEST_F(ProfilePage, AProfileForAnotherFrequencyNeverGoesWithTheComputation)
 class LateModel final : public Platform::ElevationModel
 {
 public:
-    std::variant<double, Platform::GroundFailure> cellSizeM(const Platform::GroundPoint &) override
+    std::variant<double, Platform::GroundFailure> cellSizeM(
+        const Platform::GroundPoint &, const std::atomic<bool> *) override
     {
         return 90.0;
     }

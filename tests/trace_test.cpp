@@ -59,7 +59,8 @@ public:
         , m_cell(cellM)
     { }
 
-    std::variant<double, Link::GroundFailure> cellSizeM(const Link::Site &) override
+    std::variant<double, Link::GroundFailure> cellSizeM(
+        const Link::Site &, const std::atomic<bool> *) override
     {
         return m_cell;
     }

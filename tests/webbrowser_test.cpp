@@ -2,13 +2,14 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -27,23 +28,24 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/address.h"
 #include "platform/pagehtml.h"
 #include "platform/webbrowser.h"
+#include "tests/support/fifo.h"
+#include "tests/support/heavypages.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
+using HeavyPages::repeated;
 using TestRows::PrintTo;
 
 using Delivery = HttpServer::Delivery;
@@ -726,32 +728,69 @@ QByteArray blackPng(quint32 width, quint32 height, bool cutShort = false)
         + chunk("IEND", {});
 }
 
-// The longest time the event loop went without turning while it is watched.
-class LoopWatch
+// Holds each page read that goes to a thread of its own (a thread given to an object of the
+// program) until the event loop has turned once, and tells what it saw: how many reads went to a
+// thread, how many were let go from the event loop, and whether a page showed while its read was
+// held. A read on the event loop's own thread shows as no thread at all.
+class ReadsHeld final : public QObject
 {
 public:
-    LoopWatch()
+    explicit ReadsHeld(std::function<bool()> pageShown)
+        : m_pageShown(std::move(pageShown))
     {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout,
-            [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
+        QCoreApplication::instance()->installEventFilter(this);
     }
-    qint64 longestGapMs() const { return std::max(m_longest, m_clock.elapsed()); }
+    ~ReadsHeld() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const auto &gate : m_gates)
+            letGo(*gate);
+    }
+    Q_DISABLE_COPY_MOVE(ReadsHeld)
+
+    int threads = 0;
+    int letGoFromTheLoop = 0;
+    bool shownWhileHeld = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildAdded)
+            return false;
+        auto *thread = qobject_cast<QThread *>(static_cast<QChildEvent *>(event)->child());
+        if (!thread)
+            return false;
+        ++threads;
+        auto gate = std::make_shared<Gate>();
+        m_gates.push_back(gate);
+        // Before the thread runs anything; the minute only keeps a fault from hanging the test.
+        QObject::connect(
+            thread, &QThread::started, thread, [open = gate->opened] { open.wait_for(1min); },
+            Qt::DirectConnection);
+        QTimer::singleShot(0, this, [this, gate] {
+            shownWhileHeld = shownWhileHeld || m_pageShown();
+            ++letGoFromTheLoop;
+            letGo(*gate);
+        });
+        return false;
+    }
 
 private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
+    struct Gate
+    {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        bool isOpen = false;
+    };
+    static void letGo(Gate &gate)
+    {
+        if (!std::exchange(gate.isOpen, true))
+            gate.open.set_value();
+    }
 
-// The longest the event loop may go unserved; the sanitizers slow every step several times over.
-#ifdef __SANITIZE_ADDRESS__
-constexpr qint64 longestAllowedGapMs = 500;
-#else
-constexpr qint64 longestAllowedGapMs = 100;
-#endif
+    std::function<bool()> m_pageShown;
+    std::vector<std::shared_ptr<Gate>> m_gates;
+};
 
 // Local files a page names, each painted in a colour no page here uses.
 const QColor localColour(255, 0, 255);
@@ -770,7 +809,8 @@ protected:
         sheet.write("body { background-color: #ff00ff; } p { color: #ff00ff; }");
         sheet.close();
         fifo = folder.filePath(QStringLiteral("fila"));
-        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        fifoBytes = std::make_unique<Fifo>(fifo, QByteArray("p { color: #ff00ff; }"));
+        ASSERT_TRUE(fifoBytes->isValid());
         previousFolder = QDir::currentPath();
         QDir::setCurrent(folder.path()); // where a relative name would be looked for
     }
@@ -793,6 +833,7 @@ protected:
     }
 
     QString fifo;
+    std::unique_ptr<Fifo> fifoBytes;
     QString previousFolder;
 };
 
@@ -822,114 +863,40 @@ TEST_F(LocalFiles, APageShowsNoneAndTheWindowNeverWaitsForThem)
                 .arg(photo);
     server.serve(QStringLiteral("/lumo/recado.htm"), page(html.toUtf8().constData()));
 
-    // A FIFO with no writer would hold a reader for ever: this one gets a writer after a while,
-    // so that a fault shows as a long gap rather than a hung test.
-    std::promise<void> testDone;
-    std::thread writer([path = QFile::encodeName(fifo), done = testDone.get_future()] {
-        done.wait_for(3s);
-        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-    });
-    const LoopWatch watch;
     browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
-    const bool shown = waitForPageText(QStringLiteral("Tabela"));
-    QTest::qWait(200); // the page laid out and painted with whatever it got
-    const qint64 longestGap = watch.longestGapMs();
-    const bool local = showsLocalColour();
-    testDone.set_value();
-    writer.join();
-
-    ASSERT_TRUE(shown);
-    EXPECT_FALSE(local);
-    EXPECT_LT(longestGap, longestAllowedGapMs);
+    ASSERT_TRUE(waitForPageText(QStringLiteral("Tabela")));
+    view()->moveCursor(QTextCursor::End); // the page laid out to its end, then painted
+    EXPECT_FALSE(showsLocalColour());
+    EXPECT_TRUE(fifoBytes->unread()) << "the pipe was read";
     EXPECT_FALSE(anErrorBoxExists());
 }
 
-QString repeated(const QString &piece, int times)
-{
-    QString text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
-struct HeavyRow
-{
-    const char *name;
-    std::function<QString()> page;
-    QString shown; // a text the page shows
-};
-
-class HeavyPage : public WebBrowserTest, public ::testing::WithParamInterface<HeavyRow>
+class HeavyPage : public WebBrowserTest, public ::testing::WithParamInterface<HeavyPages::Page>
 {
 };
 
-// Pages that held the former view for seconds, or ended the program: each shows within the caps,
-// read off the event loop's thread and laid out in steps.
-TEST_P(HeavyPage, ShowsWithoutHoldingTheEventLoop)
+// Pages that held the former view for seconds, or ended the program: each is read on a thread of
+// its own, held there until the event loop has turned, and then shows within the caps and lays out
+// to its end. (How long the event loop waits on each: bench/pagegaps.cpp.)
+TEST_P(HeavyPage, IsReadOffTheEventLoopAndShows)
 {
     server.serve(QStringLiteral("/lumo/recado.htm"),
-        { 200, "text/html; charset=utf-8", GetParam().page().toUtf8(), {}, {}, 0 });
-    const LoopWatch watch;
+        { 200, "text/html; charset=utf-8", GetParam().html().toUtf8(), {}, {}, 0 });
+    const auto pageShown = [&] { return view()->toPlainText().contains(GetParam().shown); };
+    const ReadsHeld reads(pageShown);
     browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
-    const bool shown = waitForPageText(GetParam().shown);
-    QTest::qWait(1000); // the rest laid out and painted
-    const qint64 longestGap = watch.longestGapMs();
+    ASSERT_TRUE(waitForPageText(GetParam().shown)) << shownMessage().toStdString();
+    view()->moveCursor(QTextCursor::End); // the rest laid out, then painted
+    view()->viewport()->grab();
 
-    RecordProperty("longestGapMs", static_cast<int>(longestGap));
-    ASSERT_TRUE(shown) << shownMessage().toStdString();
-    EXPECT_LT(longestGap, longestAllowedGapMs);
+    EXPECT_EQ(reads.threads, 1);
+    EXPECT_EQ(reads.letGoFromTheLoop, 1);
+    EXPECT_FALSE(reads.shownWhileHeld);
     EXPECT_FALSE(anErrorBoxExists());
-}
-
-// Paragraphs, up to `bytes` of UTF-8.
-QString flatPage(qsizetype bytes)
-{
-    const QString line =
-        QStringLiteral("<p>Aviso do curso: nova aula de <b>antenas</b> no ar, veja já.</p>\n");
-    return repeated(line, static_cast<int>(bytes / line.toUtf8().size()));
-}
-
-// Everything near its cap at once: two tables, one in the other, with nearly all the cells and
-// text the page's tables may have, the list items, the images, a paragraph of the longest, and
-// paragraphs up to the page's whole size.
-QString pageAtItsCaps()
-{
-    namespace PageCaps = Platform::PageCaps;
-    const QString cell = QStringLiteral("<td>%1</td>")
-                             .arg(repeated(QStringLiteral("texto "),
-                                 static_cast<int>(PageCaps::tableText / PageCaps::tableCells / 6)));
-    const QString inner = QStringLiteral("<table border=\"1\"><tr>")
-        + repeated(cell, PageCaps::tableCells - 1) + QStringLiteral("</tr></table>");
-    return QStringLiteral("<table border=\"1\"><tr><td>") + inner
-        + QStringLiteral("</td></tr></table><ul>")
-        + repeated(QStringLiteral("<li>item da lista com algum texto</li>"), PageCaps::listItems)
-        + QStringLiteral("</ul>")
-        + repeated(QStringLiteral("<img src=\"a.png\">"), PageCaps::images)
-        + QStringLiteral("<p>%1</p>").arg(QString(PageCaps::paragraphText, QLatin1Char('x')))
-        + flatPage(1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(WebBrowser, HeavyPage,
-    ::testing::Values(HeavyRow { "TwentyNestedTables",
-                          [] {
-                              return repeated(QStringLiteral("<table><tr><td>"), 20)
-                                  + QStringLiteral("fundo");
-                          },
-                          QStringLiteral("fundo") },
-        HeavyRow { "TwentyThousandNestedTables",
-            [] {
-                return repeated(QStringLiteral("<table><tr><td>"), 20000) + QStringLiteral("fundo");
-            },
-            QStringLiteral("fundo") },
-        HeavyRow { "TwentyThousandNestedDivisions",
-            [] { return repeated(QStringLiteral("<div>"), 20000) + QStringLiteral("fundo"); },
-            QStringLiteral("fundo") },
-        HeavyRow { "AFlatPageOf4MiB", [] { return flatPage(4 * 1024 * 1024); },
-            QStringLiteral("nova aula de antenas") },
-        HeavyRow { "EveryCapAtOnce", pageAtItsCaps, QStringLiteral("item da lista") }),
-    RowName());
+    ::testing::ValuesIn(HeavyPages::begin(), HeavyPages::end()), TestRows::RowName());
 
 // A page whose parse would take minutes: it ends as too complex, and the browser goes on.
 TEST_F(WebBrowserTest, APageTooComplexToReadInTimeFailsWithItsMessage)
@@ -937,11 +904,12 @@ TEST_F(WebBrowserTest, APageTooComplexToReadInTimeFailsWithItsMessage)
     server.serve(QStringLiteral("/lumo/recado.htm"),
         { 200, "text/html", repeated(QStringLiteral("<div>"), 800 * 1024).toUtf8(), {}, {}, 0 });
     browser.setParseTimeLimit(300ms);
-    const LoopWatch watch;
+    const ReadsHeld reads([] { return false; });
     browser.Navigate(server.address(QStringLiteral("/lumo/recado.htm")));
     EXPECT_TRUE(waitForMessage(pageFailed + QStringLiteral("\nA página é complexa demais.")))
         << shownMessage().toStdString();
-    EXPECT_LT(watch.longestGapMs(), longestAllowedGapMs);
+    EXPECT_EQ(reads.threads, 1); // read off the event loop
+    EXPECT_EQ(reads.letGoFromTheLoop, 1);
 
     browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
     EXPECT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
@@ -963,7 +931,10 @@ TEST_F(WebBrowserTest, APageAbandonedWhileBeingReadNeverShows)
         10000));
     browser.Navigate(server.address(QStringLiteral("/lumo/ok.htm")));
     ASSERT_TRUE(waitForPageText(QStringLiteral("Outra página.")));
-    QTest::qWait(3000); // longer than the abandoned page took to read
+    // Every read ended, the abandoned one too, and the event loop has had its result.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return browser.findChildren<QThread *>().isEmpty(); }, 60000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(view()->toPlainText().contains(QStringLiteral("Outra página.")));
     EXPECT_FALSE(view()->toPlainText().contains(QStringLiteral("velha")));
 }

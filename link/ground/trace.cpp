@@ -171,7 +171,7 @@ TraceOutcome traceProfile(const TraceRequest &request, const TypedGround &typed,
     const auto isAbandoned = [abandoned] { return abandoned && abandoned->load(); };
     try {
         GroundModel &model = openModel();
-        const std::variant<double, GroundFailure> cell = model.cellSizeM(typed.a);
+        const std::variant<double, GroundFailure> cell = model.cellSizeM(typed.a, abandoned);
         if (isAbandoned())
             return { std::nullopt, {}, true };
         if (const auto *failure = std::get_if<GroundFailure>(&cell))

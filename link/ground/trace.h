@@ -65,8 +65,10 @@ class GroundModel
 {
 public:
     virtual ~GroundModel() = default;
-    // The size of the model's cell at the site, in metres: the step to sample the ground at.
-    virtual std::variant<double, GroundFailure> cellSizeM(const Site &site) = 0;
+    // The size of the model's cell at the site, in metres: the step to sample the ground at. It may
+    // read the tiles the site lies in; it gives up, with an empty failure, once `abandoned` is set.
+    virtual std::variant<double, GroundFailure> cellSizeM(
+        const Site &site, const std::atomic<bool> *abandoned) = 0;
     // The ground's height at each point; gives up, with an empty failure, once `abandoned` is set.
     virtual std::variant<std::vector<double>, GroundFailure> heights(
         const std::vector<PathPoint> &points, const std::atomic<bool> *abandoned) = 0;

@@ -80,9 +80,15 @@ namespace {
         return std::nullopt;
     }
 
-    const std::string emptyTable = "A tabela não traz nenhuma taxa.";
-    const std::string tooManyRates =
-        "A tabela passa de " + std::to_string(receiverMaxRates) + " taxas.";
+    // Written when a table is refused, not when the program starts.
+    std::string emptyTable()
+    {
+        return "A tabela não traz nenhuma taxa.";
+    }
+    std::string tooManyRates()
+    {
+        return "A tabela passa de " + std::to_string(receiverMaxRates) + " taxas.";
+    }
 
     Receiver standard(const char *name, std::vector<ReceiverRate> rates)
     {
@@ -157,9 +163,9 @@ std::variant<Receiver, ReceiverError> readReceiver(
     if (auto error = nameError(receiver.name))
         return *error;
     if (rows.empty())
-        return ReceiverError { emptyTable };
+        return ReceiverError { emptyTable() };
     if (rows.size() > receiverMaxRates)
-        return ReceiverError { tooManyRates };
+        return ReceiverError { tooManyRates() };
     for (const ReceiverRowText &row : rows) {
         std::optional<double> sensitivity;
         try {
@@ -222,9 +228,9 @@ std::variant<Receiver, ReceiverError> checkedReceiver(const Receiver &receiver)
     if (auto error = nameError(checked.name))
         return *error;
     if (receiver.rates.empty())
-        return ReceiverError { emptyTable };
+        return ReceiverError { emptyTable() };
     if (receiver.rates.size() > receiverMaxRates)
-        return ReceiverError { tooManyRates };
+        return ReceiverError { tooManyRates() };
     for (const ReceiverRate &rate : receiver.rates) {
         std::string rateName = NumText::cleanedName(rate.name);
         if (auto error = rowError(checked.rates, rateName, rate.sensitivityDbm,

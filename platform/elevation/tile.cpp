@@ -1,26 +1,16 @@
 #include "platform/elevation/tile.h"
 
-#include <QFile>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <QDateTime>
 
 #include "numtext/quote.h"
 
-#include <cpl_error.h>
-#include <cpl_string.h>
-#include <cpl_vsi.h>
-#include <ogr_srs_api.h>
+#include <unistd.h>
 
 namespace Platform {
-
-QuietErrors::QuietErrors()
-{
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    CPLErrorReset();
-}
-
-QuietErrors::~QuietErrors()
-{
-    CPLPopErrorHandler();
-}
 
 QString plainText(const QString &text)
 {
@@ -30,18 +20,6 @@ QString plainText(const QString &text)
 QString quotedName(const QString &fileName)
 {
     return QString::fromStdString(NumText::quoted(fileName.toStdString()));
-}
-
-QString withGdalCause(const QString &sentence)
-{
-    const QString cause = QString::fromUtf8(CPLGetLastErrorMsg()).trimmed();
-    return cause.isEmpty() ? sentence + u'.'
-                           : QStringLiteral("%1 (%2).").arg(sentence, plainText(cause));
-}
-
-void DatasetClose::operator()(GDALDatasetH dataset) const
-{
-    GDALClose(dataset);
 }
 
 bool Box::holds(double latitude, double longitude) const
@@ -56,74 +34,90 @@ bool Box::meets(Square square) const
         && south <= square.south + 1 + onEdgeDeg && north >= square.south - onEdgeDeg;
 }
 
-std::variant<std::unique_ptr<Tile>, QString> openTile(const TileFile &file, const QString &folder)
+std::unique_ptr<GridFile> GridFile::open(const QString &path)
 {
-    static const char *const drivers[] = { "SRTMHGT", "GTiff", nullptr };
-    static const char *const noSideFiles[] = { nullptr }; // no listing of the folder at each open
-    const QString named =
-        QStringLiteral("O arquivo %1 em %2").arg(quotedName(file.name), plainText(folder));
+    std::unique_ptr<GridFile> grid(new GridFile);
+    grid->m_file.setFileName(path);
+    if (!grid->m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    unsigned char header[Grid::headerBytes];
+    if (grid->m_file.read(reinterpret_cast<char *>(header), sizeof header) != sizeof header)
+        return nullptr;
+    const std::optional<Grid::Layout> layout = Grid::readHeader(header, sizeof header);
+    if (!layout || static_cast<quint64>(grid->m_file.size()) != Grid::fileBytes(*layout))
+        return nullptr;
+    grid->m_layout = *layout;
+    return grid;
+}
 
-    QByteArray path = QFile::encodeName(file.path);
-    if (file.zipHoldsTile) {
-        const QByteArray zip = "/vsizip/" + path;
-        char **entries = VSIReadDir(zip.constData());
-        for (char **entry = entries; entry && *entry; ++entry) {
-            if (QByteArray(*entry).toLower().endsWith(".hgt")) {
-                path = zip + '/' + *entry;
-                break;
-            }
+bool GridFile::read(int left, int top, int width, int height, double *heights)
+{
+    if (left < 0 || top < 0 || width < 1 || height < 1
+        || static_cast<std::uint64_t>(left) + static_cast<std::uint64_t>(width) > m_layout.width
+        || static_cast<std::uint64_t>(top) + static_cast<std::uint64_t>(height) > m_layout.height) {
+        return false;
+    }
+    if (m_rowCells < width) {
+        m_row = std::make_unique<float[]>(static_cast<std::size_t>(width));
+        m_rowCells = width;
+    }
+    const qint64 rowBytes = qint64 { width } * qint64 { Grid::cellBytes };
+    for (int row = 0; row < height; ++row) {
+        const qint64 at = qint64 { Grid::headerBytes }
+            + ((qint64 { top } + row) * qint64 { m_layout.width } + left)
+                * qint64 { Grid::cellBytes };
+        // One call a row: the cells a profile needs are a few thousand rows of a few cells.
+        const ssize_t got = pread(m_file.handle(), m_row.get(), static_cast<std::size_t>(rowBytes),
+            static_cast<off_t>(at));
+        if (got != rowBytes)
+            return false;
+        for (int column = 0; column < width; ++column) {
+            const double value = m_row[static_cast<std::size_t>(column)];
+            *heights++ = Grid::isHeight(value) ? value : std::numeric_limits<double>::quiet_NaN();
         }
-        CSLDestroy(entries);
     }
+    return true;
+}
 
-    CPLErrorReset();
-    auto tile = std::make_unique<Tile>();
-    tile->file = file;
-    tile->dataset.reset(GDALOpenEx(path.constData(),
-        GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers, nullptr, noSideFiles));
-    if (!tile->dataset)
-        return withGdalCause(named + QStringLiteral(" não pôde ser lido como modelo de elevação"));
+void GridFile::touch()
+{
+    m_file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+}
 
-    std::array<double, 6> transform {};
-    GDALDatasetH dataset = tile->dataset.get();
-    if (GDALGetRasterCount(dataset) < 1 || GDALGetGeoTransform(dataset, transform.data()) != CE_None
-        || transform[1] <= 0 || transform[2] != 0 || transform[4] != 0 || transform[5] >= 0) {
-        return named + QStringLiteral(" não traz a posição de suas células.");
-    }
-    if (OGRSpatialReferenceH reference = GDALGetSpatialRef(dataset);
-        reference && !OSRIsGeographic(reference)) {
-        return named + QStringLiteral(" não está em latitude e longitude.");
-    }
-    tile->band = GDALGetRasterBand(dataset, 1);
-    tile->west = transform[0];
-    tile->dx = transform[1];
-    tile->north = transform[3];
-    tile->dy = -transform[5];
-    tile->width = GDALGetRasterXSize(dataset);
-    tile->height = GDALGetRasterYSize(dataset);
-    int hasNoData = 0;
-    tile->noData = GDALGetRasterNoDataValue(tile->band, &hasNoData);
-    tile->hasNoData = hasNoData != 0;
-    if (tile->width < 2 || tile->height < 2)
-        return named + QStringLiteral(" não traz a posição de suas células.");
-
-    tile->centres = { tile->cellLongitude(0), tile->cellLongitude(tile->width - 1),
-        tile->cellLatitude(tile->height - 1), tile->cellLatitude(0) };
-    tile->covers = tile->centres;
-    // An SRTM tile's cells run edge to edge of its square; a Copernicus tile's stop a cell short
-    // of the east and south edges, whose cells are the next tiles' first ones.
-    if (const std::optional<Square> square = file.square) {
+Place placeOf(const Grid::Layout &layout, const std::optional<Square> &square)
+{
+    const Box centres { layout.west + layout.dx / 2, layout.west + (layout.width - 0.5) * layout.dx,
+        layout.north - (layout.height - 0.5) * layout.dy, layout.north - layout.dy / 2 };
+    Place place { centres, centres };
+    if (square) {
         const Box box { static_cast<double>(square->west), square->west + 1.0,
             static_cast<double>(square->south), square->south + 1.0 };
-        if (std::abs(tile->centres.west - box.west) <= onEdgeDeg
-            && std::abs(tile->centres.north - box.north) <= onEdgeDeg
-            && tile->centres.east <= box.east + onEdgeDeg
-            && tile->centres.east >= box.east - tile->dx - onEdgeDeg
-            && tile->centres.south >= box.south - onEdgeDeg
-            && tile->centres.south <= box.south + tile->dy + onEdgeDeg) {
-            tile->covers = box;
+        if (std::abs(centres.west - box.west) <= onEdgeDeg
+            && std::abs(centres.north - box.north) <= onEdgeDeg
+            && centres.east <= box.east + onEdgeDeg
+            && centres.east >= box.east - layout.dx - onEdgeDeg
+            && centres.south >= box.south - onEdgeDeg
+            && centres.south <= box.south + layout.dy + onEdgeDeg) {
+            place.covers = box;
         }
     }
+    return place;
+}
+
+std::unique_ptr<Tile> tileOf(TileFile file, std::unique_ptr<GridFile> grid, QString gridPath)
+{
+    auto tile = std::make_unique<Tile>();
+    const Grid::Layout &layout = grid->layout();
+    tile->west = layout.west;
+    tile->north = layout.north;
+    tile->dx = layout.dx;
+    tile->dy = layout.dy;
+    tile->width = static_cast<int>(layout.width);
+    tile->height = static_cast<int>(layout.height);
+    tile->place = placeOf(layout, file.square);
+    tile->file = std::move(file);
+    tile->grid = std::move(grid);
+    tile->gridPath = std::move(gridPath);
     return tile;
 }
 

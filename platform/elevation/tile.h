@@ -1,21 +1,20 @@
 #pragma once
 
-// A tile of the folder opened with GDAL, for the module lumo_elevation: its grid of cells, the
-// points it answers for and its voids; the squares a point lies in, and the cells around it.
+// A tile of the folder as the module lumo_elevation sees it: a file, the place of its cells, and
+// the plain grid of checked heights the decoder made of it, read a window of cells at a time;
+// the squares a point lies in, and the cells around it.
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 
+#include <QFile>
 #include <QString>
 
+#include "platform/elevation/grid.h"
 #include "platform/elevation/tilenames.h"
-
-#include <gdal.h>
 
 namespace Platform {
 
@@ -23,35 +22,28 @@ namespace Platform {
 inline constexpr double onEdgeDeg = 1e-9;
 inline constexpr double onEdgeCells = 1e-6;
 
-// GDAL's errors on this thread go into the failure's text, not to the standard error.
-class QuietErrors
-{
-public:
-    QuietErrors();
-    ~QuietErrors();
-    Q_DISABLE_COPY_MOVE(QuietErrors)
-};
-
 // Text from the disk quoted in a message: cut short and rid of control and direction characters;
 // a file's name also between double quotes.
 QString plainText(const QString &text);
 QString quotedName(const QString &fileName);
 
-// The sentence, with GDAL's last error after it when there is one.
-QString withGdalCause(const QString &sentence);
-
-struct DatasetClose
-{
-    void operator()(GDALDatasetH dataset) const;
-};
-using Dataset = std::unique_ptr<void, DatasetClose>;
-
+// A file of the folder as it was listed: what it is, and its size and modification time, which
+// with its path say whether a grid made of it is still its grid.
 struct TileFile
 {
+    enum class Kind { File, Folder, Other }; // Other: a FIFO, a socket, a device, a broken link
+
     QString path;
     QString name; // in the folder, for messages
     std::optional<Square> square; // the one its name gives
-    bool zipHoldsTile = false; // a NASADEM zip: GDAL opens the .hgt inside
+    Kind kind = Kind::File;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+
+    bool sameFile(const TileFile &other) const
+    {
+        return path == other.path && size == other.size && modifiedMs == other.modifiedMs;
+    }
 };
 
 struct Box
@@ -65,33 +57,63 @@ struct Box
     bool meets(Square square) const;
 };
 
-// One tile open: a grid of cells from its west and north edges, `dx` and `dy` degrees a cell.
+// A grid file the decoder wrote, its header and size checked when it is opened. Every value read
+// is checked again: anything not a height within the range reads as a void (NaN).
+class GridFile
+{
+public:
+    static std::unique_ptr<GridFile> open(const QString &path);
+
+    const Grid::Layout &layout() const { return m_layout; }
+
+    // The cells of the window, row by row; false when the file could not be read.
+    bool read(int left, int top, int width, int height, double *heights);
+    // Marks the grid as just used, for the cache to keep it longest.
+    void touch();
+
+private:
+    GridFile() = default;
+
+    QFile m_file;
+    Grid::Layout m_layout;
+    std::unique_ptr<float[]> m_row;
+    int m_rowCells = 0;
+};
+
+// The cells' centres and the points a grid answers for: its square when the grid fits the square
+// its name gives (an SRTM tile's cells run edge to edge of it; a Copernicus tile's stop a cell
+// short of the east and south edges, whose cells are the next tiles' first ones), else the box of
+// its cell centres.
+struct Place
+{
+    Box centres;
+    Box covers;
+};
+
+Place placeOf(const Grid::Layout &layout, const std::optional<Square> &square);
+
+// One tile whose grid is at hand: from its west and north edges, `dx` and `dy` degrees a cell.
 struct Tile
 {
     TileFile file;
-    Dataset dataset;
-    GDALRasterBandH band = nullptr;
+    std::unique_ptr<GridFile> grid;
+    QString gridPath;
     double west = 0;
     double north = 0;
     double dx = 0;
     double dy = 0;
     int width = 0;
     int height = 0;
-    bool hasNoData = false;
-    double noData = 0;
-    Box centres; // from the first cell centre to the last
-    Box covers; // the points it answers for: its square when its grid fits it, else its centres
+    Place place;
     std::uint64_t lastUse = 0;
 
     double column(double longitude) const { return (longitude - west) / dx - 0.5; }
     double row(double latitude) const { return (north - latitude) / dy - 0.5; }
     double cellLongitude(int column) const { return west + (column + 0.5) * dx; }
     double cellLatitude(int row) const { return north - (row + 0.5) * dy; }
-    bool isVoid(double value) const { return std::isnan(value) || (hasNoData && value == noData); }
 };
 
-// The tile, or why it cannot be read, in the user's words.
-std::variant<std::unique_ptr<Tile>, QString> openTile(const TileFile &file, const QString &folder);
+std::unique_ptr<Tile> tileOf(TileFile file, std::unique_ptr<GridFile> grid, QString gridPath);
 
 // The squares a point lies in: one, or two or four when it lies on their edges.
 struct Squares

@@ -56,7 +56,12 @@ TileName readTileName(const QString &fileName)
 
 QString srtmName(Square square)
 {
-    return QStringLiteral("%1%2%3%4.hgt")
+    return squareName(square) + QStringLiteral(".hgt");
+}
+
+QString squareName(Square square)
+{
+    return QStringLiteral("%1%2%3%4")
         .arg(QChar(square.south < 0 ? u'S' : u'N'))
         .arg(std::abs(square.south), 2, 10, QChar(u'0'))
         .arg(QChar(square.west < 0 ? u'W' : u'E'))

@@ -33,7 +33,9 @@ struct TileName
 
 TileName readTileName(const QString &fileName);
 
-// "S24W047.hgt": the name of the SRTM tile the failure messages ask for.
+// "S24W047": the square's name; "S24W047.hgt", the name of the SRTM tile the failure messages ask
+// for.
+QString squareName(Square square);
 QString srtmName(Square square);
 
 } // namespace Platform

@@ -1,8 +1,9 @@
-// Opens an elevation model as the program does, from wherever this program lies, and says what was
-// loaded before and after. elevation_test runs it where it was built and copied into folders of
-// its own. It links GDAL no more than the program does.
-//   elevation_probe <folder>
-// prints "before: module=no gdal=no", then "opened" or "failed: <message>", then "after: …".
+// Opens an elevation model as the program does, from wherever this program lies, reads the ground
+// at a point, and says what was loaded before and after. elevation_test runs it where it was built
+// and copied into folders of its own. It links GDAL no more than the program does.
+//   elevation_probe <folder> <cache folder> <latitude> <longitude>
+// prints "before: module=no gdal=no", then "height: <metres>" or "failed: <message>", then
+// "after: …".
 #include <cstdio>
 #include <stdexcept>
 
@@ -26,12 +27,19 @@ void printLoaded(const char *when)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2)
+    if (argc != 5)
         return 2;
     printLoaded("before");
     try {
-        Platform::openElevationModel(QString::fromLocal8Bit(argv[1]));
-        std::printf("opened\n");
+        Platform::ElevationReaderSetup setup;
+        setup.cacheFolder = QString::fromLocal8Bit(argv[2]);
+        auto model = Platform::openElevationModel(QString::fromLocal8Bit(argv[1]), setup);
+        const auto heights =
+            model->heights({ { QByteArray(argv[3]).toDouble(), QByteArray(argv[4]).toDouble() } });
+        if (const auto *failure = std::get_if<Platform::GroundFailure>(&heights))
+            std::printf("failed: %s\n", failure->message.toUtf8().constData());
+        else
+            std::printf("height: %.3f\n", std::get<std::vector<double>>(heights).front());
     } catch (const std::runtime_error &error) {
         std::printf("failed: %s\n", error.what());
     }

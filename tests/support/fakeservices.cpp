@@ -54,8 +54,12 @@ Platform::Services FakeServices::services()
         events << QStringLiteral("setting %1 %2").arg(key, json);
         return std::nullopt;
     };
-    s.openElevationModel = [this](const QString &folder) {
-        return elevationModel ? elevationModel(folder) : Platform::openElevationModel(folder);
+    s.openElevationModel = [this, cache = elevationCache](const QString &folder) {
+        if (elevationModel)
+            return elevationModel(folder);
+        Platform::ElevationReaderSetup setup;
+        setup.cacheFolder = cache->path();
+        return Platform::openElevationModel(folder, setup);
     };
     return s;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "platform/print.h"
 #include "platform/services.h"
@@ -32,8 +34,10 @@ struct FakeServices
     QList<int> answers;
     QList<Platform::Question> questions;
     QMap<QString, QString> settings; // what the machine keeps
-    // The elevation model of a folder; none set: the machine's reader, over the folder's tiles.
+    // The elevation model of a folder; none set: the machine's reader, over the folder's tiles,
+    // keeping its grids in a folder of the test's own rather than the user's cache.
     std::function<std::unique_ptr<Platform::ElevationModel>(const QString &folder)> elevationModel;
+    std::shared_ptr<QTemporaryDir> elevationCache = std::make_shared<QTemporaryDir>();
 
     Platform::Services services();
 };
