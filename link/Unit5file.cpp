@@ -116,6 +116,7 @@ void TForm5::setUpFileCommands()
                 guarded([this, handler] { (this->*handler)(); });
             });
         }
+        ui->TabSheet2->orderTabStops();
         m_pdfButton = ui->TabSheet2->findChild<QPushButton *>(QStringLiteral("PdfButton"));
         m_printButton = ui->TabSheet2->findChild<QPushButton *>(QStringLiteral("PrintButton"));
         showCommandsState();

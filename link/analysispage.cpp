@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -89,15 +91,32 @@ void TAnalysisPage::build()
         paintBand(legend[i].first, Link::marginBands[i]);
         legend[i].second->setText(fromStd(Link::bandMeaning(Link::marginBands[i])));
     }
-    // After the page's tab come the figures, to scroll, and the chart.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *pages = qobject_cast<QTabWidget *>(w)) {
-            QWidget::setTabOrder(pages, ui->Figures);
-            QWidget::setTabOrder(ui->Figures, ui->Chart);
-            break;
-        }
-    }
+    orderTabStops();
     fill();
+}
+
+void TAnalysisPage::orderTabStops()
+{
+    if (!ui)
+        build();
+    // From the pages' tab bar, not the pages: Tab would go on from the pages' last control.
+    QWidget *previous = nullptr;
+    for (QWidget *w = parentWidget(); w && !previous; w = w->parentWidget()) {
+        if (auto *pages = qobject_cast<QTabWidget *>(w))
+            previous = pages->tabBar();
+    }
+    std::vector<QWidget *> stops { ui->Figures, ui->Chart };
+    for (QWidget *w : m_reliability->tabStops())
+        stops.push_back(w);
+    for (int i = 0; i < ui->ButtonRow->count(); ++i) {
+        if (QWidget *button = ui->ButtonRow->itemAt(i)->widget())
+            stops.push_back(button);
+    }
+    for (QWidget *w : stops) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 QHBoxLayout *TAnalysisPage::buttonRow()

@@ -62,6 +62,9 @@ public:
 
     // The row at the page's bottom for its commands; the controls are built first if need be.
     QHBoxLayout *buttonRow();
+    // Tab's order on the page, from the pages' tab: the figures, the chart, the year's choices
+    // and tables, then the buttons of the row, as they stand; again after the row changes.
+    void orderTabStops();
 
     void setVisible(bool visible) override;
 

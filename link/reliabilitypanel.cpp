@@ -76,6 +76,14 @@ void TReliabilityPanel::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+std::vector<QWidget *> TReliabilityPanel::tabStops()
+{
+    if (!ui)
+        build();
+    return { ui->ReceiverA, ui->ReceiverB, ui->Terrain, ui->Climate, ui->Polarization, ui->RainZone,
+        ui->RainRate, ui->AvailabilityAtB, ui->AvailabilityAtA };
+}
+
 char TReliabilityPanel::separator() const
 {
     return m_services.decimalSeparator ? m_services.decimalSeparator() : ',';
@@ -142,7 +150,16 @@ void TReliabilityPanel::build()
         for (const char *column : Link::availabilityColumns)
             headers << QString::fromUtf8(column);
         table->setHorizontalHeaderLabels(headers);
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        QHeaderView *header = table->horizontalHeader();
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // The causes, the longest column, take the width the others leave and wrap in it: the
+        // rate stays in sight while a row is read to its end.
+        header->setSectionResizeMode(header->count() - 1, QHeaderView::Stretch);
+        table->setWordWrap(true);
+        table->setTextElideMode(Qt::ElideNone);
+        connect(header, &QHeaderView::sectionResized, table, [table] { fitTable(table); });
+        // Tab leaves the table; the arrows walk its cells.
+        table->setTabKeyNavigation(false);
     }
 
     connect(ui->ReceiverA, &QComboBox::activated, this,
@@ -493,10 +510,12 @@ void TReliabilityPanel::fitTable(QTableWidget *table)
 {
     table->ensurePolished();
     table->resizeRowsToContents();
-    // Room for the table's own horizontal scroll bar too: the page is narrower than its columns.
+    // Room for the table's own horizontal scroll bar too, when the page is narrower than the
+    // columns that do not wrap.
+    const bool scrolls = table->horizontalHeader()->length() > table->viewport()->width();
     table->setFixedHeight(table->horizontalHeader()->sizeHint().height()
         + table->verticalHeader()->length() + 2 * table->frameWidth()
-        + table->horizontalScrollBar()->sizeHint().height());
+        + (scrolls ? table->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 void TReliabilityPanel::showEvent(QShowEvent *event)

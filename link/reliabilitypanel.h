@@ -64,6 +64,10 @@ public:
     // The receiver at a station ('A' or 'B').
     const Link::Receiver &receiverAt(char station) const;
 
+    // The controls Tab reaches, in order: the choices, the rain rate, then the two tables (each
+    // one stop: the arrows move inside it). The controls are built first if need be.
+    std::vector<QWidget *> tabStops();
+
     // The dialog of "Personalizado…", once opened.
     TReceiverDialog *receiverDialog() const { return m_dialog; }
 

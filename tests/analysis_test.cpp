@@ -253,8 +253,14 @@ void typeInto(QWidget *form5, const char *name, const char *typed)
 INSTANTIATE_TEST_SUITE_P(Inputs, Changes,
     ::testing::Values(ChangeCase { "distance", [](QWidget *f) { typeInto(f, "Edit1", "6"); },
                           [](QWidget *f) { typeInto(f, "Edit1", "5"); }, true },
+        // A new frequency sets the cables' lists anew: the cables are picked again.
         ChangeCase { "frequency", [](QWidget *f) { typeInto(f, "Edit2", "2,45"); },
-            [](QWidget *f) { typeInto(f, "Edit2", "2,4"); }, true },
+            [](QWidget *f) {
+                typeInto(f, "Edit2", "2,4");
+                pickItem(control<QComboBox>(f, "ComboBox1"), QStringLiteral("LMR400"));
+                pickItem(control<QComboBox>(f, "ComboBox2"), QStringLiteral("RGC213"));
+            },
+            true },
         ChangeCase { "gainOfB", [](QWidget *f) { typeInto(f, "Edit6", "18"); },
             [](QWidget *f) { typeInto(f, "Edit6", "24"); }, true },
         ChangeCase { "cableOfA",
@@ -355,6 +361,39 @@ TEST_F(AnalysisPage, TabReachesTheChartAfterThePagesTab)
     EXPECT_EQ(QApplication::focusWidget(), chart());
 }
 
+// With the keyboard alone every control of the page is one stop, in the order they stand: the
+// figures, the chart, the year's choices, its two tables (Tab enters and leaves each, the arrows
+// move inside), then the row of commands; Shift+Tab walks the same stops back.
+TEST_F(AnalysisPage, TabStopsOnceAtEachControlInTheOrderTheyStand)
+{
+    typeCatalogueExample(form.get());
+    calcular();
+    openTab(1);
+    pages()->tabBar()->setFocus();
+    const std::vector<const char *> stops { "Figures", "Chart", "ReceiverA", "ReceiverB", "Terrain",
+        "Climate", "Polarization", "RainZone", "RainRate", "AvailabilityAtB", "AvailabilityAtA",
+        "SaveButton", "OpenButton", "PdfButton", "PrintButton" };
+    for (const char *stop : stops) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(stop));
+    }
+    for (auto stop = stops.rbegin() + 1; stop != stops.rend(); ++stop) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(*stop));
+    }
+
+    auto *table = control<QTableWidget>(form.get(), "AvailabilityAtB");
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 1);
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("AvailabilityAtA"));
+}
+
 TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
 {
     typeCatalogueExample(form.get());
@@ -365,8 +404,8 @@ TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
     EXPECT_EQ(reader->role(), QAccessible::Chart);
     EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty());
     const QString description = reader->text(QAccessible::Description);
-    for (const char *part : { "5.00 km", "-54.09 dBm", "11 Mbps", "124.24 km", "39.29 km",
-             "1.0 Mbps", "494.63 km", "156.42 km" })
+    for (const char *part : { "5,00 km", "-54,09 dBm", "11 Mbps", "124,24 km", "39,29 km",
+             "1.0 Mbps", "494,63 km", "156,42 km" })
         EXPECT_TRUE(description.contains(text(part))) << part;
 
     // The reader's press opens the larger chart, as a click does.
@@ -375,8 +414,12 @@ TEST_F(AnalysisPage, ChartTellsAScreenReaderTheFiguresInWords)
     ASSERT_NE(page()->chartWindow(), nullptr);
     EXPECT_TRUE(page()->chartWindow()->isVisible());
 
+    // A changed input leaves the figures, the chart's words with them, marked as the last
+    // computation's; a "Calcular" of the new data tells the new figures.
     typeInto(form.get(), "Edit1", "6");
-    EXPECT_FALSE(reader->text(QAccessible::Description).contains(QStringLiteral("124.24")));
+    EXPECT_TRUE(reader->text(QAccessible::Description).contains(QStringLiteral("5,00 km")));
+    calcular();
+    EXPECT_TRUE(reader->text(QAccessible::Description).contains(QStringLiteral("6,00 km")));
 }
 
 // A screen reader hears each figure with its row and its column, never a bare number; every
@@ -389,20 +432,23 @@ TEST_F(AnalysisPage, FiguresAreNamedWithTheirRowAndColumn)
     const auto heard = [this](const char *name) {
         return QAccessible::queryAccessibleInterface(label(name))->text(QAccessible::Name);
     };
-    EXPECT_EQ(heard("MarginAtB1"), text("B recebe de A, margem a -82 dBm (11 Mbps), em dB: 27.91"));
+    EXPECT_EQ(heard("MarginAtB1"), text("B recebe de A, margem a -82 dBm (11 Mbps), em dB: 27,91"));
     EXPECT_EQ(
-        heard("MarginAtA4"), text("A recebe de B, margem a -94 dBm (1.0 Mbps), em dB: 39.91"));
-    EXPECT_EQ(heard("LevelAtA"), text("A recebe de B, nível (dBm): -54.09"));
-    EXPECT_EQ(heard("EirpBWatts"), text("Potência irradiada da estação B: 12.2 W"));
-    EXPECT_EQ(heard("ClearRadius"), text("No meio do caminho, 60 % da 1ª zona: 7.50 m"));
-    EXPECT_EQ(heard("FadeHeight3"), text("2.0 Mbps, altura mínima com 10 dB de folga (m): 215.72"));
+        heard("MarginAtA4"), text("A recebe de B, margem a -94 dBm (1.0 Mbps), em dB: 39,91"));
+    EXPECT_EQ(heard("LevelAtA"), text("A recebe de B, nível (dBm): -54,09"));
+    EXPECT_EQ(heard("EirpBWatts"), text("Potência irradiada da estação B: 12,2 W"));
+    EXPECT_EQ(heard("ClearRadius"), text("No meio do caminho, 60 % da 1ª zona: 7,50 m"));
+    EXPECT_EQ(heard("FadeHeight3"), text("2.0 Mbps, altura mínima com 10 dB de folga (m): 215,72"));
 
     QStringList names;
     const QList<QLabel *> labels = page()->findChildren<QLabel *>();
     for (const QLabel *l : labels) {
         // The figures, not the captions of rows and columns ("-82", "11 Mbps").
         bool number = false;
-        l->text().section(QLatin1Char(' '), 0, 0).toDouble(&number);
+        l->text()
+            .section(QLatin1Char(' '), 0, 0)
+            .replace(QLatin1Char(','), QLatin1Char('.'))
+            .toDouble(&number);
         const QString name = l->objectName();
         if (!number || name.contains(QLatin1String("Caption"))
             || name.startsWith(QLatin1String("Rate")))

@@ -10,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <iostream>
-#include <QTabWidget>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -587,28 +585,3 @@ TEST_F(CalculatorFocus, ShiftTabGoesBackOverTheCovers)
 }
 
 } // namespace
-
-namespace {
-TEST(Scratch, AnalysisTabWalk)
-{
-    FakeServices fake;
-    TForm5 form(fake.services());
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    typeCatalogueExample(&form);
-    click(control(&form, "Button1"));
-    auto *pages = control<QTabWidget>(&form, "PageControl1");
-    pages->setCurrentIndex(1);
-    QApplication::processEvents();
-    QApplication::setActiveWindow(&form);
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
-    pages->tabBar()->setFocus();
-    std::cout << "start " << focusedName() << "\n";
-    for (int i = 0; i < 60; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget *f = QApplication::focusWidget();
-        std::cout << i << " " << (f ? f->metaObject()->className() : "-") << " " << focusedName() << "\n";
-    }
-}
-}

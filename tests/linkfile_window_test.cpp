@@ -319,15 +319,15 @@ TEST_F(Files, ThePdfHoldsTheReportAsTheWindowShowsIt)
              "LMR400", "RGC213", "11 Mbps (-82 DBm)", "lumo", "Distância em KM:" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
     EXPECT_TRUE(text.contains(control<TGauge>(w.w(), "Gauge1")->colourName()));
-    // The analysis page's figures of the same link.
-    for (const char *figure : { "A 39.06 dBm = 8.05 W", "B 40.87 dBm = 12.2 W", "as duas",
-             "B recebe de A: nível -54.09 dBm", "27.91 / 32.91 / 36.91 / 39.91 dB",
-             "60 % da 1ª zona 7.50 m",
-             "curvatura da Terra (k = 4/3) 0.37 m; altura mínima da linha de visada 7.87 m",
+    // The analysis page's figures of the same link, with the desktop's comma.
+    for (const char *figure : { "A 39,06 dBm = 8,05 W", "B 40,87 dBm = 12,2 W", "as duas",
+             "B recebe de A: nível -54,09 dBm", "27,91 / 32,91 / 36,91 / 39,91 dB",
+             "60 % da 1ª zona 7,50 m",
+             "curvatura da Terra (k = 4/3) 0,37 m; altura mínima da linha de visada 7,87 m",
              "Alcance em espaço livre, sem obstáculos",
-             "sem folga 124.24 km (altura mínima 264.53 m)",
-             "com 10 dB de folga 156.42 km (altura mínima 401.95 m)",
-             "10 dB de folga a 5.00 km: 11 Mbps" })
+             "sem folga 124,24 km (altura mínima 264,53 m)",
+             "com 10 dB de folga 156,42 km (altura mínima 401,95 m)",
+             "10 dB de folga a 5,00 km: 11 Mbps" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
     // The margin's band with its meaning, and what each band means.
     for (const char *band : { "Perdas em DB", "Faixa da margem:", "verde: 20 a 28 dB (ideal)",

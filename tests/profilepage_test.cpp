@@ -11,13 +11,18 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,12 +36,14 @@
 #include <gtest/gtest.h>
 
 #include "link/Unit5.h"
+#include "link/paper/profilechart.h"
 #include "link/profilepage.h"
 #include "platform/elevation.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
 #include "tests/support/pdf.h"
 #include "tests/support/printers.h"
+#include "tests/support/rows.h"
 #include "tests/support/tiles.h"
 #include "tests/support/windowdriver.h"
 
@@ -101,7 +108,7 @@ TEST_F(ProfilePage, TheSitesGiveTheirDistanceAndTheCalculatorTakesIt)
     click(control(form.get(), "Button1"));
     typeSites();
     EXPECT_EQ(
-        text("Geometry"), QStringLiteral("Distância 5.566 km; azimute em A 90.0°, em B 270.0°"));
+        text("Geometry"), QStringLiteral("Distância 5,566 km; azimute em A 90,0°, em B 270,0°"));
     // 5 km typed against 5.566: more than 1 % apart.
     EXPECT_EQ(text("DistanceWarning"),
         QStringLiteral(
@@ -131,7 +138,7 @@ TEST_F(ProfilePage, ATableAloneTracesTheProfile)
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
     EXPECT_EQ(text("Verdict"), QStringLiteral("Livre"));
     EXPECT_TRUE(text("Figures").contains(
-        QStringLiteral("Pior ponto: a 2.78 km de A, folga de 19.54 m (148 % da 1ª zona)")))
+        QStringLiteral("Pior ponto: a 2,78 km de A, folga de 19,54 m (148 % da 1ª zona)")))
         << text("Figures").toStdString();
     EXPECT_TRUE(text("Figures").contains(QStringLiteral("nenhuma antena precisa subir")));
 
@@ -139,7 +146,7 @@ TEST_F(ProfilePage, ATableAloneTracesTheProfile)
     trace();
     EXPECT_EQ(text("Verdict"), QStringLiteral("Sem visada"));
     EXPECT_TRUE(
-        text("Figures").contains(QStringLiteral("Perda por obstáculos (Bullington): 19.80 dB")))
+        text("Figures").contains(QStringLiteral("Perda por obstáculos (Bullington): 19,80 dB")))
         << text("Figures").toStdString();
     ASSERT_TRUE(page()->profile());
     EXPECT_NEAR(page()->profile()->result.knifeEdgeNu, 2.194, 0.001);
@@ -244,13 +251,28 @@ TEST_F(ProfilePage, AScreenReaderNamesEachControlAndHearsTheVerdict)
         const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        // A choice is told by what it chooses, never by its value alone ("4/3 (padrão)"): a name
+        // of its own, and the caption that labels it (on Linux a reader names a choice by its
+        // value and its caption).
+        if (const auto *choice = qobject_cast<QComboBox *>(w)) {
+            EXPECT_NE(w->accessibleName(), choice->currentText()) << w->objectName().toStdString();
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label).isEmpty())
+                << w->objectName().toStdString();
+        }
         names << name;
     }
     EXPECT_GE(names.size(), 12);
+    EXPECT_EQ(
+        control(page(), "Refraction")->accessibleName(), QStringLiteral("Fator k da refração"));
+    const auto captions = QAccessible::queryAccessibleInterface(control(page(), "Refraction"))
+                              ->relations(QAccessible::Label);
+    ASSERT_EQ(captions.size(), 1);
+    EXPECT_EQ(captions.front().first->text(QAccessible::Name), QStringLiteral("k:"));
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(control(page(), "Chart"));
     EXPECT_EQ(chart->role(), QAccessible::Chart);
     EXPECT_TRUE(chart->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("Sem visada. Pior ponto: a 2.78 km de A")))
+                    .startsWith(QStringLiteral("Sem visada. Pior ponto: a 2,78 km de A")))
         << chart->text(QAccessible::Description).toStdString();
 }
 
@@ -357,7 +379,7 @@ TEST_F(ProfilePage, TheHeightsGivenClearTheZoneWhenTypedBack)
     typeSites();
     pasteTable("0;0;0\n2,783;0;40\n5,566;0;0");
     trace();
-    ASSERT_TRUE(text("Figures").contains(QStringLiteral("só A +56.74 m")))
+    ASSERT_TRUE(text("Figures").contains(QStringLiteral("só A +56,74 m")))
         << text("Figures").toStdString();
     type("AntennaHeightA", "76,74");
     trace();
@@ -464,7 +486,7 @@ TEST_F(ProfilePage, AProfileForAnotherFrequencyNeverGoesWithTheComputation)
     ASSERT_TRUE(page()->profile());
     EXPECT_TRUE(control(page(), "StaleNotice")->isHidden());
     EXPECT_TRUE(
-        text("Figures").contains(QStringLiteral("19.80 dB; o último cálculo é de outra frequência "
+        text("Figures").contains(QStringLiteral("19,80 dB; o último cálculo é de outra frequência "
                                                 "ou distância: calcule com as deste perfil "
                                                 "para ver o nível com ela")))
         << text("Figures").toStdString();
@@ -567,5 +589,79 @@ TEST_F(ProfilePage, AnAbandonedReadNeverShows)
     }
     EXPECT_TRUE(fake.errors.isEmpty()) << fake.errors.join(u'|').toStdString();
 }
+
+// The larger chart carries a title, the verdict in words and a legend of every mark it draws.
+TEST_F(ProfilePage, TheLargerChartHasItsTitleAndVerdict)
+{
+    typeCatalogueExample(form.get());
+    typeSites();
+    pasteTable("0;0;0\n2,783;0;40\n5,566;0;0");
+    trace();
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(control(page(), "Chart"));
+    ASSERT_NE(chart->actionInterface(), nullptr);
+    chart->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    auto *window = page()->findChild<QDialog *>(QStringLiteral("ChartWindow"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Perfil do terreno"));
+    EXPECT_EQ(control<QLabel>(window, "ChartTitle")->text(), QStringLiteral("Perfil do terreno"));
+    EXPECT_TRUE(control<QLabel>(window, "ChartCaption")
+                    ->text()
+                    .startsWith(QStringLiteral("Sem visada. Pior ponto: a 2,78 km de A")))
+        << control<QLabel>(window, "ChartCaption")->text().toStdString();
+    window->close();
+}
+
+// Every text of the profile chart stands whole inside it, none over another or over the plot, at
+// the sizes the page, its larger window and the paper give it; the legend's names are whole.
+struct ProfileLayoutCase
+{
+    const char *name;
+    QSizeF size;
+    Link::ProfileLegend legend;
+};
+
+class ProfileChartLayout : public ::testing::TestWithParam<ProfileLayoutCase>
+{
+};
+
+TEST_P(ProfileChartLayout, EveryTextStandsApartInsideTheArea)
+{
+    Link::ProfileInput in;
+    in.samples = { { 0, 812.4, 0 }, { 1.25, 830, 12 }, { 2.783, 905.5, 20 }, { 4.1, 860, 0 },
+        { 5.566, 790, 0 } };
+    in.antennaAM = 20;
+    in.antennaBM = 15;
+    in.frequencyGhz = 2.4;
+    const Link::ProfileResult profile = Link::analyseProfile(in);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    const QFontMetricsF metrics(font);
+    const QRectF area(QPointF(0, 0), GetParam().size);
+    const Link::ProfileLayout layout =
+        Link::layOutProfile(metrics, area, profile, ',', GetParam().legend);
+    ASSERT_TRUE(layout.readable);
+    const std::vector<QRectF> texts = layout.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(area.contains(texts[i])) << i;
+        EXPECT_FALSE(texts[i].intersects(layout.plot)) << i;
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " and " << j;
+    }
+    ASSERT_EQ(layout.legend.size(), GetParam().legend == Link::ProfileLegend::Full ? 7u : 3u);
+    for (const Link::LegendEntry &entry : layout.legend)
+        EXPECT_FALSE(entry.label.text.endsWith(QChar(0x2026))) << entry.label.text.toStdString();
+    ASSERT_GE(layout.distanceLabels.size(), 2u);
+    EXPECT_EQ(layout.distanceLabels.front().text.left(1), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProfileChartLayout,
+    ::testing::Values(ProfileLayoutCase { "thePage", { 360, 200 }, Link::ProfileLegend::Short },
+        ProfileLayoutCase { "aNarrowPage", { 240, 200 }, Link::ProfileLegend::Short },
+        ProfileLayoutCase { "theLargerWindow", { 704, 400 }, Link::ProfileLegend::Full },
+        ProfileLayoutCase { "aNarrowLargerWindow", { 300, 300 }, Link::ProfileLegend::Full },
+        ProfileLayoutCase { "thePrintedPage", { 480, 300 }, Link::ProfileLegend::Full },
+        ProfileLayoutCase { "wideAndShort", { 900, 150 }, Link::ProfileLegend::Full }),
+    RowName());
 
 } // namespace

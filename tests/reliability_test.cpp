@@ -20,10 +20,13 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -117,11 +120,11 @@ TEST_F(Reliability, TheCourseReceiverRatesBothDirectionsByDefault)
     for (const char *name : { "AvailabilityAtB", "AvailabilityAtA" }) {
         ASSERT_EQ(table(name)->rowCount(), 4) << name;
         // 20,24 dB at 11 Mbps: the rain never reaches it within its relation's range.
-        EXPECT_TRUE(row(name, 0).startsWith(QStringLiteral("11 Mbps | -82 | 20.24 | ")))
+        EXPECT_TRUE(row(name, 0).startsWith(QStringLiteral("11 Mbps | -82 | 20,24 | ")))
             << row(name, 0).toStdString();
-        EXPECT_TRUE(row(name, 0).contains(QStringLiteral("> 99.99"))) << row(name, 0).toStdString();
+        EXPECT_TRUE(row(name, 0).contains(QStringLiteral("> 99,99"))) << row(name, 0).toStdString();
     }
-    EXPECT_TRUE(text("SummaryAtB").contains(QStringLiteral("no ar 99.99 % do ano: 11 Mbps")))
+    EXPECT_TRUE(text("SummaryAtB").contains(QStringLiteral("no ar 99,99 % do ano: 11 Mbps")))
         << text("SummaryAtB").toStdString();
     EXPECT_FALSE(text("ModelsNote").isEmpty());
     EXPECT_TRUE(text("StandardNote").contains(QStringLiteral("Personalizado…")));
@@ -134,18 +137,18 @@ TEST_F(Reliability, AReceiverAtBRatesWhatBReceives)
     pick("ReceiverB", "802.11n 20 MHz, 1 fluxo");
     ASSERT_EQ(table("AvailabilityAtB")->rowCount(), 8);
     EXPECT_EQ(row("AvailabilityAtB", 0),
-        QStringLiteral("MCS 7 (65 Mbps) | -64 | 2.24 | 6.47 | 99.982 % | 93 min/ano | "
-                       "multipercurso 73 %, chuva 27 %"));
+        QStringLiteral("MCS 7 (65 Mbps) | -64 | 2,24 | 6,47 | 99,982 % | 93 min/ano | "
+                       "do tempo fora do ar: multipercurso 73 %, chuva 27 %"));
     EXPECT_TRUE(text("SummaryAtB")
                     .contains(QStringLiteral("com 10 dB de folga: MCS 3 (26 Mbps); no ar "
-                                             "99.99 % do ano: MCS 5 (52 Mbps)")))
+                                             "99,99 % do ano: MCS 5 (52 Mbps)")))
         << text("SummaryAtB").toStdString();
     EXPECT_EQ(table("AvailabilityAtA")->rowCount(), 4);
     EXPECT_TRUE(text("AtBHeading").contains(QStringLiteral("802.11n 20 MHz, 1 fluxo")));
     // The chart draws the weaker direction, B's here, with B's receiver's sensitivities.
     const QString chart = control(form.get(), "Chart")->accessibleDescription();
     EXPECT_TRUE(chart.contains(
-        QStringLiteral("Sensibilidades: -64 dBm (MCS 7 (65 Mbps)), alcance de 6.47 km")))
+        QStringLiteral("Sensibilidades: -64 dBm (MCS 7 (65 Mbps)), alcance de 6,47 km")))
         << chart.toStdString();
     EXPECT_EQ(control<QLabel>(form.get(), "Label68")->text(), margin);
     EXPECT_EQ(panel()->inputs().receiverB, "802.11n 20 MHz, 1 fluxo");
@@ -156,7 +159,7 @@ TEST_F(Reliability, AReceiverAtBRatesWhatBReceives)
         QString::fromStdString(Link::workingText(form->findChild<TWorkingPage *>()->sections()));
     EXPECT_TRUE(working.contains(QStringLiteral("No ar no ano a MCS 7 (65 Mbps): 100 − "
                                                 "(multipercurso + chuva): 100 − (0,01298 + "
-                                                "0,0046947) = 99,982 % (na análise: 99.982 %)")))
+                                                "0,0046947) = 99,982 % (na análise: 99,982 %)")))
         << working.toStdString();
 
     // The PDF carries the same table on the page after the report.
@@ -164,11 +167,39 @@ TEST_F(Reliability, AReceiverAtBRatesWhatBReceives)
     EXPECT_GT(pdfPages(path("year.pdf")), 2);
     const QString pdf = pdfText(path("year.pdf"), 2);
     for (const char *part : { "Disponibilidade ao longo do ano",
-             "B recebe de A, com o receptor \"802.11n 20 MHz, 1 fluxo\"", "99.982 %",
-             "multipercurso 73 %, chuva 27 %",
+             "B recebe de A, com o receptor \"802.11n 20 MHz, 1 fluxo\"", "99,982 %",
+             "do tempo fora do ar: multipercurso 73 %, chuva 27 %",
              "Terreno médio (a = 1); clima quente e úmido (b = 1/2); polarização vertical; chuva "
              "R0,01 = 95 mm/h (zona N)." })
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(part))) << part << "\n" << pdf.toStdString();
+}
+
+// The year's tables fit the page's width at the size the window opens with on a common screen
+// (1240 by 880): no column goes out of sight, the causes wrap in theirs and every line shows.
+TEST_F(Reliability, TheYearsTablesFitTheWidthAndShowEveryLine)
+{
+    form->resize(1240, 880);
+    pick("ReceiverB", "802.11n 20 MHz, 1 fluxo");
+    QApplication::processEvents();
+    for (const char *name : { "AvailabilityAtB", "AvailabilityAtA" }) {
+        QTableWidget *t = table(name);
+        EXPECT_LE(t->horizontalHeader()->length(), t->viewport()->width()) << name;
+        EXPECT_FALSE(t->horizontalScrollBar()->isVisible()) << name;
+        const int causes = t->columnCount() - 1;
+        const int width = t->columnWidth(causes);
+        for (int r = 0; r < t->rowCount(); ++r) {
+            const QString text = t->item(r, causes)->text();
+            const int needed =
+                t->fontMetrics()
+                    .boundingRect(QRect(0, 0, width - 8, 100000), Qt::TextWordWrap, text)
+                    .height();
+            EXPECT_LE(needed, t->rowHeight(r))
+                << name << " row " << r << ": " << text.toStdString();
+        }
+        EXPECT_EQ(t->height(),
+            t->horizontalHeader()->height() + t->verticalHeader()->length() + 2 * t->frameWidth())
+            << name << ": every row shows, and no more";
+    }
 }
 
 // A rain rate that cannot be read is named, what was typed stays, and the year's figures wait
@@ -181,7 +212,7 @@ TEST_F(Reliability, ABadRainRateIsNamedAndKeptAsTyped)
         << text("RainError").toStdString();
     EXPECT_EQ(control<QLineEdit>(panel(), "RainRate")->text(), QStringLiteral("9x"));
     EXPECT_EQ(control<QComboBox>(panel(), "RainZone")->currentText(), QStringLiteral("digitada"));
-    EXPECT_TRUE(row("AvailabilityAtB", 0).startsWith(QStringLiteral("11 Mbps | -82 | 20.24 | ")));
+    EXPECT_TRUE(row("AvailabilityAtB", 0).startsWith(QStringLiteral("11 Mbps | -82 | 20,24 | ")));
     EXPECT_TRUE(row("AvailabilityAtB", 0).endsWith(QStringLiteral("| — | — | —")))
         << row("AvailabilityAtB", 0).toStdString();
 
@@ -216,7 +247,7 @@ TEST_F(Reliability, AReceiverOfTheUsersOwnIsKeptAndTravelsWithTheLink)
 
     EXPECT_EQ(control<QComboBox>(panel(), "ReceiverA")->currentText(), QStringLiteral("Meu rádio"));
     ASSERT_EQ(table("AvailabilityAtA")->rowCount(), 2);
-    EXPECT_TRUE(row("AvailabilityAtA", 0).startsWith(QStringLiteral("54 Mbps | -74.5 | 12.74 | ")))
+    EXPECT_TRUE(row("AvailabilityAtA", 0).startsWith(QStringLiteral("54 Mbps | -74,5 | 12,74 | ")))
         << row("AvailabilityAtA", 0).toStdString();
     EXPECT_TRUE(
         fake.settings.value(QStringLiteral("receptores")).contains(QStringLiteral("Meu rádio")));

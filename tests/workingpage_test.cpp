@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(TwoExamples, Example,
                 "f = 2,4 GHz: 92,44 + 20 × log10(5) + 20 × log10(2,4) = 92,44 + 13,98 + 7,60 = "
                 "114,02 dB (no relatório: -114.02 DBm)",
                 "Nível recebido em B: P(A) + G(A) − perdas(A) − atenuação + G(B) − perdas(B): "
-                "20,00 + 24 − 4,94 − 114,02 + 24 − 3,13 = −54,09 dBm (na análise: -54.09 dBm)",
+                "20,00 + 24 − 4,94 − 114,02 + 24 − 3,13 = −54,09 dBm (na análise: -54,09 dBm)",
                 "Margem do enlace a 11 Mbps: nível do enlace − sensibilidade, arredondada ao "
                 "inteiro: −54,09 − (−82) = 27,91 dB → 28 dB (no relatório: 28 DB)" } },
         ExampleCase { "cataloguePoint", '.',

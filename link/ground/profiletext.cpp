@@ -51,8 +51,9 @@ namespace {
 
 std::string geometryText(const SitesGeometry &g, char separator)
 {
-    return "Distância " + fixed(g.distanceKm, 3, separator) + " km; azimute em A " + azimuth(g.azimuthAtADeg, separator)
-        + "°, em B " + azimuth(g.azimuthAtBDeg, separator) + "°";
+    return "Distância " + fixed(g.distanceKm, 3, separator) + " km; azimute em A "
+        + azimuth(g.azimuthAtADeg, separator) + "°, em B " + azimuth(g.azimuthAtBDeg, separator)
+        + "°";
 }
 
 std::string worstPointText(const ProfileResult &p, char separator)
@@ -60,22 +61,23 @@ std::string worstPointText(const ProfileResult &p, char separator)
     if (p.worst >= p.points.size())
         return {};
     const ProfilePoint &w = p.points[p.worst];
-    return "a " + fixed(w.distanceKm, 2, separator) + " km de A, folga de " + fixed(w.clearanceM, 2, separator) + " m ("
-        + shareText(p, separator) + " % da 1ª zona)";
+    return "a " + fixed(w.distanceKm, 2, separator) + " km de A, folga de "
+        + fixed(w.clearanceM, 2, separator) + " m (" + shareText(p, separator) + " % da 1ª zona)";
 }
 
 std::string clearingHeightsText(const ProfileResult &p, char separator)
 {
     if (p.raiseBothM <= 0 && p.raiseAOnlyM <= 0 && p.raiseBOnlyM <= 0)
         return "nenhuma antena precisa subir";
-    return "as duas antenas " + raise(p.raiseBothM, separator) + "; só A " + raise(p.raiseAOnlyM, separator)
-        + " (com B como está); só B " + raise(p.raiseBOnlyM, separator) + " (com A como está)";
+    return "as duas antenas " + raise(p.raiseBothM, separator) + "; só A "
+        + raise(p.raiseAOnlyM, separator) + " (com B como está); só B "
+        + raise(p.raiseBOnlyM, separator) + " (com A como está)";
 }
 
 std::string elevationText(const ProfileResult &p, char separator)
 {
-    return "em A " + fixed(p.elevationAtADeg, 2, separator) + "° (para B), em B " + fixed(p.elevationAtBDeg, 2, separator)
-        + "° (para A)";
+    return "em A " + fixed(p.elevationAtADeg, 2, separator) + "° (para B), em B "
+        + fixed(p.elevationAtBDeg, 2, separator) + "° (para A)";
 }
 
 std::string obstacleLossText(
@@ -88,8 +90,9 @@ std::string obstacleLossText(
     const SensitivityChoice &s = c->sensitivity();
     text += "; com ela, o nível da direção mais fraca fica em " + fixed(level, 2, separator)
         + " dBm e a margem a " + std::string(s.rateCaption) + " em "
-        + fixed(level + s.sensitivity, 2, separator) + " dB (no espaço livre: " + fixed(c->path.linkLevelDb, 2, separator)
-        + " dBm e " + fixed(c->path.linkLevelDb + s.sensitivity, 2, separator) + " dB)";
+        + fixed(level + s.sensitivity, 2, separator)
+        + " dB (no espaço livre: " + fixed(c->path.linkLevelDb, 2, separator) + " dBm e "
+        + fixed(c->path.linkLevelDb + s.sensitivity, 2, separator) + " dB)";
     return text;
 }
 

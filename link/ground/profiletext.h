@@ -42,11 +42,11 @@ std::string elevationText(const ProfileResult &profile, char separator);
 
 // The loss the obstacles add and, with a computation, the weaker direction's level and the
 // margin at the rate rated once that loss is counted, beside the free-space figures.
-std::string obstacleLossText(const ProfileResult &profile,
-    const std::optional<Computation> &computation, char separator);
+std::string obstacleLossText(
+    const ProfileResult &profile, const std::optional<Computation> &computation, char separator);
 
 // The profile line by line, for the printed page and a screen reader.
-std::vector<std::string> profileLines(const TracedProfile &profile,
-    const std::optional<Computation> &computation, char separator);
+std::vector<std::string> profileLines(
+    const TracedProfile &profile, const std::optional<Computation> &computation, char separator);
 
 } // namespace Link

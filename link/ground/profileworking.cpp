@@ -285,7 +285,8 @@ namespace {
         figure({ "Folga", "linha de visada − chão − curvatura − o que está lá", {},
                    { difference({ ground.text, n(w.bulgeM, written), clutter.text },
                        n(w.lineOfSightM, written)) },
-                   {}, "m", {}, "no perfil: folga de " + NumText::str(w.clearanceM, 1, 2, m_s) + " m" },
+                   {}, "m", {},
+                   "no perfil: folga de " + NumText::str(w.clearanceM, 1, 2, m_s) + " m" },
             hand, w.clearanceM, 2, NumText::str(w.clearanceM, 1, 2, m_s) + " m");
 
         // The share with the decimals that put it on the verdict's side of 60 % and of 0 %, and

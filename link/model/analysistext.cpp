@@ -106,8 +106,7 @@ std::string fastestRateText(const LinkAnalysis &analysis)
         sensitivityChoices[static_cast<std::size_t>(analysis.fastestWithFadeMargin)].rateCaption);
 }
 
-std::string chartDescription(
-    const LinkAnalysis &analysis, char separator, const Receiver &receiver)
+std::string chartDescription(const LinkAnalysis &analysis, char separator, const Receiver &receiver)
 {
     std::string text = "Gráfico do nível recebido na direção mais fraca (";
     text += analysis.limiting == LimitingDirection::Both ? std::string("as duas iguais")
@@ -157,8 +156,8 @@ std::vector<std::string> analysisLines(const LinkAnalysis &a, char s)
         const RateReach &r = a.reach[i];
         lines.push_back("    " + rates[i] + ": sem folga " + figureText(r.reachKm, "km", s)
             + " (altura mínima " + figureText(r.heightM, "m", s) + "); com 10 dB de folga "
-            + figureText(r.fadeReachKm, "km", s) + " (altura mínima " + figureText(r.fadeHeightM, "m", s)
-            + ")");
+            + figureText(r.fadeReachKm, "km", s) + " (altura mínima "
+            + figureText(r.fadeHeightM, "m", s) + ")");
     }
     lines.push_back("Mais rápida com 10 dB de folga a " + figureText(a.distanceKm, "km", s) + ": "
         + fastestRateText(a));

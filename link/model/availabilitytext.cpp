@@ -125,8 +125,7 @@ std::string outageTimeText(const std::optional<YearShare> &minutes, char separat
     if (value < 120) {
         if (value < 0.001L)
             return "< " + plain(0.001L, 3, Rounding::Nearest, separator) + " min/ano";
-        return prefix
-            + plain(value, value < 10 ? decimalsFor(value, 2) : 0, rounding, separator)
+        return prefix + plain(value, value < 10 ? decimalsFor(value, 2) : 0, rounding, separator)
             + " min/ano";
     }
     const long double hours = value / 60;
@@ -192,8 +191,8 @@ std::string weatherLine(const PathWeather &weather, const std::string &rainZone,
     return "Terreno " + terrainText(weather.terrain) + "; clima " + climateText(weather.climate)
         + "; polarização " + polarizationText(weather.polarization) + "; chuva "
         + rainRateName(separator) + " = "
-        + plain(weather.rainRateMmH, 2, Rounding::Nearest, separator) + " mm/h" + (rainZone.empty() ? std::string(" (digitada)") : " (zona " + rainZone + ")")
-        + ".";
+        + plain(weather.rainRateMmH, 2, Rounding::Nearest, separator) + " mm/h"
+        + (rainZone.empty() ? std::string(" (digitada)") : " (zona " + rainZone + ")") + ".";
 }
 
 std::string terrainText(Terrain terrain)
@@ -266,8 +265,8 @@ std::string rainRateName(char separator)
 
 std::string rainHelp(char separator)
 {
-    return "Chuva: escolha a zona de chuva da ITU da sua região ou digite " + rainRateName(separator)
-        + ", a intensidade (mm/h) que a chuva passa só 0" + separator
+    return "Chuva: escolha a zona de chuva da ITU da sua região ou digite "
+        + rainRateName(separator) + ", a intensidade (mm/h) que a chuva passa só 0" + separator
         + "01 % do ano, cerca de 53 minutos. Abaixo de 10 GHz a chuva quase não atenua o sinal.";
 }
 

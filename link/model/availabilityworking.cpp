@@ -397,7 +397,8 @@ namespace {
         WorkingSection year { "Disponibilidade: o ano", {} };
         year.lines.push_back(noteLine(w.own(modelsLine())));
         if (withYear)
-            year.lines.push_back(noteLine(weatherLine(availability.weather, rainZone, w.separator())));
+            year.lines.push_back(
+                noteLine(weatherLine(availability.weather, rainZone, w.separator())));
         else
             year.lines.push_back(noteLine("A taxa de chuva não pôde ser lida: só as margens são "
                                           "calculadas"));
@@ -410,9 +411,9 @@ namespace {
         bool fits = true;
         for (const auto &[d, station] :
             { std::pair { &availability.atB, 'B' }, std::pair { &availability.atA, 'A' } }) {
-            WorkingSection s {
-                "Disponibilidade: " + availabilityTable(*d, station, withYear, w.separator()).heading, {}
-            };
+            WorkingSection s { "Disponibilidade: "
+                    + availabilityTable(*d, station, withYear, w.separator()).heading,
+                {} };
             for (const RateAvailability &r : d->rates)
                 fits = rateLines(w, availability, *d, r, station, rain, withYear, last, s.lines)
                     && fits;

@@ -229,9 +229,10 @@ namespace {
     void constantLines(Lines &out)
     {
         const char s = out.separator;
-        out.note("Cada linha dá a fórmula, os números postos nela e o resultado; entre parênteses, "
-                 "o valor como o relatório ou a análise o escreve (com ponto, nas unidades "
-                 "deles).");
+        out.note(std::string("Cada linha dá a fórmula, os números postos nela e o resultado; entre "
+                             "parênteses, o valor como o relatório o escreve (com ponto) ou como a "
+                             "análise o escreve (com ")
+            + (s == ',' ? "vírgula" : "ponto") + "), nas unidades deles.");
         out.note("Unidades: dBm para potências e níveis; dBi para o ganho das antenas; dB para "
                  "perdas, atenuações e margens; km para a distância do enlace, m para cabos e "
                  "alturas; GHz para a frequência.");
@@ -534,8 +535,8 @@ namespace {
         const char s = out.separator;
         const std::string label = "EIRP de " + who;
         if (!dbm) {
-            out.note(label + ": P + G − perdas: " + offScaleWords + " (" + analysisQuote(dbm, "dBm", s)
-                + ")");
+            out.note(label + ": P + G − perdas: " + offScaleWords + " ("
+                + analysisQuote(dbm, "dBm", s) + ")");
             return;
         }
         out.sum({ label, "P + G − perdas", {}, {}, {}, "dBm", {}, analysisQuote(dbm, "dBm", s) },
@@ -789,7 +790,8 @@ namespace {
             + (tooLong(num(*reach, 2, s)) ? std::string("esse alcance")
                                           : num(*reach, 2, s) + " km");
         if (!height || !(a.frequencyGhz > 0)) {
-            out.note(heightLabel + ": " + offScaleWords + " (" + analysisQuote(height, "m", s) + ")");
+            out.note(
+                heightLabel + ": " + offScaleWords + " (" + analysisQuote(height, "m", s) + ")");
             return;
         }
         const std::string formula60 =

@@ -225,8 +225,8 @@ ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
     qreal labels = 0;
     for (const ReceiverRate &rate : receiver.rates)
         labels = std::max(labels, metrics.horizontalAdvance(sensitivityLabel(rate, separator)));
-    const qreal lastDecadeWidth = metrics.horizontalAdvance(decadeLabel(
-        static_cast<int>(std::floor(std::log10(layout.span.toKm) + 1e-9)), separator));
+    const qreal lastDecadeWidth = metrics.horizontalAdvance(
+        decadeLabel(static_cast<int>(std::floor(std::log10(layout.span.toKm) + 1e-9)), separator));
     const qreal unitRoom =
         lastDecadeWidth / 2 + tickGap + metrics.horizontalAdvance(distanceUnitText) + 2;
     const qreal right = area.right() - std::max(leadWidth + labels + 4, unitRoom);
@@ -242,8 +242,10 @@ ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
         e.label.rect.translate(0, -legendLines);
     }
     layout.legendArea = QRectF(left, area.bottom() - legendLines, area.right() - left, legendLines);
-    // Under the plot: the decades' row, then 2 units of gap above the legend.
-    const qreal plotBottom = layout.legendArea.top() - 2 - lineHeight - 4;
+    // Under the plot: the decades' row, below the lowest level's label, which stands half a line
+    // under the plot's edge; then 2 units of gap above the legend.
+    const qreal decadeGap = std::max<qreal>(4, lineHeight / 2 + 1);
+    const qreal plotBottom = layout.legendArea.top() - 2 - lineHeight - decadeGap;
     // Over the plot: the unit's row, and half a line more, so the top level's label stays clear.
     const qreal plotTop = area.top() + lineHeight + std::max<qreal>(4, lineHeight / 2 + 2);
     layout.plot = QRectF(QPointF(left, plotTop), QPointF(right, plotBottom));
@@ -278,7 +280,7 @@ ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
     std::vector<ChartText> row;
     for (int e = firstDecade; e <= lastDecade; ++e)
         row.push_back(centredText(metrics, decadeLabel(e, separator), layout.xOf(std::pow(10.0, e)),
-            layout.plot.bottom() + 4));
+            layout.plot.bottom() + decadeGap));
     const qreal unitWidth = metrics.horizontalAdvance(distanceUnitText);
     layout.decadeLabels =
         thinnedRow(row, tickGap, area.left(), area.right() - tickGap - unitWidth - 2);
@@ -287,8 +289,9 @@ ChartLayout layOutChart(const QFontMetricsF &metrics, const QRectF &area,
             layout.decadeLabels.empty() ? layout.plot.right()
                                         : layout.decadeLabels.back().rect.right())
         + tickGap;
-    layout.distanceUnit = { QRectF(unitLeft, layout.plot.bottom() + 4, unitWidth, lineHeight),
-        distanceUnitText };
+    layout.distanceUnit = {
+        QRectF(unitLeft, layout.plot.bottom() + decadeGap, unitWidth, lineHeight), distanceUnitText
+    };
 
     const qreal distanceWidth = metrics.horizontalAdvance(distanceText(analysis, separator));
     const qreal distanceX = std::clamp(layout.xOf(analysis.distanceKm) - distanceWidth / 2,

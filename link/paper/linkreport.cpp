@@ -352,8 +352,8 @@ namespace {
 
 } // namespace
 
-ReliabilityPage reliabilityPageOf(const LinkAvailability &availability,
-    const std::string &rainZone, bool withYear, char separator)
+ReliabilityPage reliabilityPageOf(const LinkAvailability &availability, const std::string &rainZone,
+    bool withYear, char separator)
 {
     ReliabilityPage page;
     page.weather = withYear ? weatherLine(availability.weather, rainZone, separator)
@@ -368,10 +368,8 @@ ReportPage reportPageOf(const Computation &computation, const QString &date,
     const std::optional<TracedProfile> &profile, std::vector<WorkingSection> working)
 {
     ReportPage page { date, reportText(computation),
-        [analysis = computation.analysis, separator = computation.separator](
-            QPainter &painter, const QRectF &area) {
-            drawLevelChart(painter, area, analysis, separator);
-        },
+        [analysis = computation.analysis, separator = computation.separator](QPainter &painter,
+            const QRectF &area) { drawLevelChart(painter, area, analysis, separator); },
         {}, {}, {}, std::move(working) };
     if (profile) {
         const GroundInputs &in = profile->request.inputs;

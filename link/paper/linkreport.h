@@ -42,8 +42,8 @@ struct ReliabilityPage
 
 // `withYear` false: the rain rate could not be read, and the year's cells are "—". The figures are
 // written with `separator`.
-ReliabilityPage reliabilityPageOf(const LinkAvailability &availability,
-    const std::string &rainZone, bool withYear, char separator);
+ReliabilityPage reliabilityPageOf(const LinkAvailability &availability, const std::string &rainZone,
+    bool withYear, char separator);
 
 struct ReportPage
 {

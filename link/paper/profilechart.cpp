@@ -133,7 +133,9 @@ ProfileLayout layOutProfile(const QFontMetricsF &metrics, const QRectF &area,
         e.label.rect.translate(0, area.bottom() - legendLines);
     }
     const qreal plotTop = area.top() + lineHeight + std::max<qreal>(4, lineHeight / 2 + 2);
-    const qreal plotBottom = area.bottom() - legendLines - 2 - lineHeight - 4;
+    // The distances' row stands below the lowest height's label, half a line under the plot.
+    const qreal distanceGap = std::max<qreal>(4, lineHeight / 2 + 1);
+    const qreal plotBottom = area.bottom() - legendLines - 2 - lineHeight - distanceGap;
     layout.plot = QRectF(QPointF(left, plotTop), QPointF(right, plotBottom));
     if (layout.plot.height() < 20)
         return layout;
@@ -166,7 +168,7 @@ ProfileLayout layOutProfile(const QFontMetricsF &metrics, const QRectF &area,
         std::vector<double> ticks;
         for (double km = 0; km <= layout.distanceKm + step / 2; km += step) {
             row.push_back(centredText(metrics, number(km, decimalsOf(step), separator),
-                layout.xOf(km), layout.plot.bottom() + 4));
+                layout.xOf(km), layout.plot.bottom() + distanceGap));
             ticks.push_back(km);
         }
         if (thinnedRow(row, tickGap, area.left(), area.right()).size() == row.size()
