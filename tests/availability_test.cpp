@@ -286,8 +286,6 @@ TEST_P(TypedRain, IsReadWithinWhatRains)
     }
 }
 
-constexpr const char *outOfRain = " fica fora do que chove: acima de 0 e até 300 mm/h.";
-
 INSTANTIATE_TEST_SUITE_P(Texts, TypedRain,
     ::testing::Values(TypedRainCase { "whole", "95", ',', 95, "" },
         TypedRainCase { "comma", "0,5", ',', 0.5, "" },

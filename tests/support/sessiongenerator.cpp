@@ -265,12 +265,12 @@ void Generator::planCompleteEntry(const Driver &driver)
         if (!qobject_cast<const QAbstractButton *>(driver.control(w, box))->isChecked())
             click(box);
     };
-    const std::vector<QString> frequencies = m_separator == ','
+    const std::vector<QString> goodFrequencies = m_separator == ','
         ? std::vector<QString> { QStringLiteral("2,4"), QStringLiteral("2,45"),
               QStringLiteral("5,8"), QStringLiteral("5") }
         : std::vector<QString> { QStringLiteral("2.4"), QStringLiteral("2.45"),
               QStringLiteral("5.8"), QStringLiteral("5") };
-    const QString frequency = oneOf(frequencies);
+    const QString frequency = oneOf(goodFrequencies);
     const bool typedAttenuation = frequency.startsWith(QLatin1Char('5'));
     const auto cable = [&](const char *combo, const char *attenuation,
                            std::initializer_list<const char *> models) {
