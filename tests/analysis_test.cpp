@@ -33,6 +33,7 @@
 #include "link/paper/chartpainter.h"
 #include "link/reliabilitypanel.h"
 #include "tests/support/captions.h"
+#include "tests/support/charttexts.h"
 #include "tests/support/errors.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
@@ -570,19 +571,11 @@ TEST_P(ChartLayout, EveryTextStandsApartInsideTheArea)
 {
     const Link::LinkAnalysis analysis = analysisOf(GetParam().example());
     const Link::Receiver &receiver = standardReceiver(GetParam().receiver);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(10);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(chartTestFont());
     const QRectF area(QPointF(0, 0), GetParam().size);
     const Link::ChartLayout layout = Link::layOutChart(metrics, area, analysis, ',', receiver);
     ASSERT_TRUE(layout.readable);
-    const std::vector<QRectF> texts = layout.texts();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_TRUE(area.contains(texts[i])) << i;
-        EXPECT_FALSE(texts[i].intersects(layout.plot)) << i;
-        for (std::size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " and " << j;
-    }
+    expectTextsApart(layout.texts(), layout.plot, area);
     const auto &labels = layout.sensitivityLabels;
     ASSERT_EQ(labels.size(), receiver.rates.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -39,6 +39,7 @@
 #include "link/paper/profilechart.h"
 #include "link/profilepage.h"
 #include "platform/elevation.h"
+#include "tests/support/charttexts.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/linkexample.h"
 #include "tests/support/pdf.h"
@@ -634,20 +635,12 @@ TEST_P(ProfileChartLayout, EveryTextStandsApartInsideTheArea)
     in.antennaBM = 15;
     in.frequencyGhz = 2.4;
     const Link::ProfileResult profile = Link::analyseProfile(in);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(10);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(chartTestFont());
     const QRectF area(QPointF(0, 0), GetParam().size);
     const Link::ProfileLayout layout =
         Link::layOutProfile(metrics, area, profile, ',', GetParam().legend);
     ASSERT_TRUE(layout.readable);
-    const std::vector<QRectF> texts = layout.texts();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_TRUE(area.contains(texts[i])) << i;
-        EXPECT_FALSE(texts[i].intersects(layout.plot)) << i;
-        for (std::size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " and " << j;
-    }
+    expectTextsApart(layout.texts(), layout.plot, area);
     ASSERT_EQ(layout.legend.size(), GetParam().legend == Link::ProfileLegend::Full ? 7u : 3u);
     for (const Link::LegendEntry &entry : layout.legend)
         EXPECT_FALSE(entry.label.text.endsWith(QChar(0x2026))) << entry.label.text.toStdString();
