@@ -19,6 +19,7 @@
 #include "link/model/computation.h"
 #include "link/paper/linkreport.h"
 #include "tests/support/fifo.h"
+#include "tests/support/folderfiles.h"
 #include "tests/support/linkinputs.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
@@ -57,12 +58,6 @@ QString errorOf(const std::optional<Link::FileError> &error)
     return error ? error->message : QStringLiteral("(no error)");
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 // The file holds exactly `bytes`; a failure tells the sizes rather than the bytes.
 ::testing::AssertionResult holds(const QString &path, const QByteArray &bytes)
 {
@@ -71,19 +66,6 @@ QByteArray contents(const QString &path)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << path.toStdString() << " holds " << now.size()
                                          << " bytes, not the " << bytes.size() << " expected";
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString notSaved(const char *cause)

@@ -19,6 +19,7 @@
 #include "link/format/receiverformat.h"
 #include "platform/settings.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/folderfiles.h"
 #include "tests/support/printers.h"
 #include "tests/support/rows.h"
 #include "tests/support/smalldisk.h"
@@ -28,25 +29,6 @@
 namespace {
 
 using TestRows::PrintTo;
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 QJsonObject parsed(const QString &path)
 {
